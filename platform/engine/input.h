@@ -1,0 +1,59 @@
+#pragma once
+// Key and pointer input of one world. The client feeds it the window's events before each
+// frame; game code asks whether a key went down this frame or is held.
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+namespace Engine {
+
+// Letters and digits are their lower-case ASCII codes ('a', '0'); the rest are named here.
+enum class Key : int {
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Delete = 127,
+    Left = 1000,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+};
+constexpr Key KeyOf(char c) { return static_cast<Key>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+
+struct PointerState {
+    float x = 0, y = 0;  // in the logical canvas
+    bool down = false;   // held
+    bool pressed = false;   // went down this frame
+    bool released = false;  // went up this frame
+};
+
+class Input {
+public:
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    void MovePointer(float x, float y);
+    void PressPointer(float x, float y);
+    void ReleasePointer(float x, float y);
+    void AddText(const std::string& utf8) { _text += utf8; }
+
+    bool GetKeyDown(Key key) const { return _down.count(static_cast<int>(key)) > 0; }
+    bool GetKey(Key key) const { return _held.count(static_cast<int>(key)) > 0; }
+    bool GetKeyUp(Key key) const { return _up.count(static_cast<int>(key)) > 0; }
+    const PointerState& Pointer() const { return _pointer; }
+    const std::string& Text() const { return _text; }
+
+    // Forgets what happened this frame (keys that went down or up, typed text).
+    void EndFrame();
+
+private:
+    std::unordered_set<int> _down, _held, _up;
+    PointerState _pointer;
+    std::string _text;
+};
+
+}  // namespace Engine

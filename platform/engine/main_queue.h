@@ -1,0 +1,24 @@
+#pragma once
+// The queue through which outside services reach the main thread: their callbacks are posted
+// here from any thread, and the main loop drains it before Update, so game state is touched on
+// the main thread only.
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace Engine {
+
+class MainQueue {
+public:
+    void Post(std::function<void()> callback);
+    // Runs what was posted before the call; callbacks posted while draining wait for the next drain.
+    std::size_t Drain();
+    bool Empty() const;
+
+private:
+    mutable std::mutex _mutex;
+    std::deque<std::function<void()>> _pending;
+};
+
+}  // namespace Engine

@@ -9,18 +9,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "ui/instance_access.h"
 
 template <class T>
-class Singleton : public Engine::Component {
-public:
-    // The instance of the world whose code runs now (World::Current), or none.
-    static T* Instance() {
-        Engine::World* world = Engine::World::Current();
-        return world ? world->GetInstance<T>() : nullptr;
-    }
-    static T* Instance(Engine::World& world) { return world.GetInstance<T>(); }
-    static void SetInstance(Engine::World& world, T* instance) { world.SetInstance<T>(instance); }
-
+class Singleton : public Engine::Component, public InstanceAccess<T> {
 protected:
     virtual void OnInit() {}
 

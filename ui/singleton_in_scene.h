@@ -8,17 +8,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/invalid_operation.h"
 #include "platform/engine/world.h"
+#include "ui/instance_access.h"
 
 template <class T>
-class SingletonInScene : public Engine::Component {
-public:
-    static T* Instance() {
-        Engine::World* world = Engine::World::Current();
-        return world ? world->GetInstance<T>() : nullptr;
-    }
-    static T* Instance(Engine::World& world) { return world.GetInstance<T>(); }
-    static void SetInstance(Engine::World& world, T* instance) { world.SetInstance<T>(instance); }
-
+class SingletonInScene : public Engine::Component, public InstanceAccess<T> {
 protected:
     void Awake() override {
         Engine::World& world = GetWorld();

@@ -64,7 +64,9 @@ std::map<std::string, std::variant<int, float, std::string>> ParsePrefs(const st
     std::map<std::string, std::variant<int, float, std::string>> values;
     for (const auto& [key, entry] : tree.items()) {
         if (!entry.is_object() || entry.size() != 1) throw JsonError("entry '" + key + "' is malformed");
-        const auto& [type, value] = *entry.items().begin();
+        const auto only = entry.begin();
+        const std::string& type = only.key();
+        const Json& value = only.value();
         if (type == "i" && value.is_number_integer()) {
             const auto v = value.get<std::int64_t>();
             if (v < INT32_MIN || v > INT32_MAX) throw JsonError("entry '" + key + "' is out of range");

@@ -1,0 +1,48 @@
+#include "apps/tavrin/client_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <iostream>
+
+std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options) {
+    CLI::App app{"Tavrin: a card game of the twenty-one family.", "tavrin"};
+    app.allow_extras();
+    std::string frames;
+    unsigned long long seed = 0;
+    app.add_flag("--headless", options.headless, "Run without a window or renderer");
+    app.add_option("--frames", frames, "Quit after N frames")->type_name("N");
+    app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame before quitting")
+        ->type_name("FILE");
+    app.add_option("--data-dir", options.dataDir,
+                   "Where preferences live (default: $TAVRIN_DATA_DIR, else $XDG_DATA_HOME/tavrin, "
+                   "else ~/.local/share/tavrin)")
+        ->type_name("DIR");
+    app.add_flag("--fixed-step", options.fixedStep,
+                 "Advance the game clock by exactly 1/60 s per frame, without waiting for real time");
+    auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
+    app.footer(
+        "Keys: Escape quits.\n"
+        "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the data "
+        "directory.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tavrin: " << e.what() << "\nTry 'tavrin --help' for the options.\n";
+        return 2;
+    }
+    if (!frames.empty()) {
+        long value = 0;
+        auto [end, error] = std::from_chars(frames.data(), frames.data() + frames.size(), value);
+        if (error != std::errc() || end != frames.data() + frames.size() || value <= 0) {
+            std::cerr << "tavrin: --frames needs a whole number of frames above 0, not '" << frames << "'\n";
+            return 2;
+        }
+        options.frames = value;
+    }
+    if (*seedOption) options.seed = seed;
+    options.ignored = app.remaining();
+    return std::nullopt;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The command line of the tavrin client.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ClientOptions {
+    bool headless = false;
+    std::optional<long> frames;   // quit after this many frames
+    std::string screenshot;       // PNG of the last frame, written before quitting
+    std::string dataDir;
+    bool fixedStep = false;       // advance the game clock by exactly 1/60 s per frame
+    std::optional<unsigned long long> seed;
+    std::vector<std::string> ignored;  // unknown options, reported and skipped
+};
+
+// Fills options from the command line. Returns an exit code when the program should stop
+// (--help, or a malformed value), or nothing to go on.
+std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options);

@@ -1,0 +1,81 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/e2e/process_runner.h"
+
+namespace {
+
+// The number of distinct colours in a PNG, 0 when it cannot be read.
+std::size_t DistinctColours(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return 0;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    std::set<Uint32> colours;
+    for (int y = 0; y < rgba->h; y += 2)
+        for (int x = 0; x < rgba->w; x += 2)
+            colours.insert(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
+    SDL_FreeSurface(rgba);
+    return colours.size();
+}
+
+TEST(ClientE2E, HeadlessRunEndsCleanlyAfterItsFrames) {
+    const std::string data = TempDirectory("headless");
+    auto r = RunProgram("tavrin", {"--headless", "--frames", "120", "--data-dir", data});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(data + "/prefs.json")) << r.output;
+    std::filesystem::remove_all(data);
+}
+
+TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
+    // Mesa's EGL keeps allocations past exit under the offscreen driver; they are not ours.
+    struct Case {
+        const char* driver;
+        std::vector<std::string> env;
+    };
+    const Case cases[] = {
+        {"dummy", {"SDL_VIDEODRIVER=dummy"}},
+        {"offscreen", {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"}},
+    };
+    for (const auto& c : cases) {
+        const std::string data = TempDirectory(std::string("shot-") + c.driver);
+        const std::string shot = data + "/shot.png";
+        auto r = RunProgram("tavrin", {"--frames", "30", "--screenshot", shot, "--data-dir", data}, c.env);
+        EXPECT_EQ(r.exitCode, 0) << c.driver << "\n" << r.output;
+        EXPECT_GT(DistinctColours(shot), 20u) << c.driver << ": the picture looks blank\n" << r.output;
+        std::filesystem::remove_all(data);
+    }
+}
+
+TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
+    const std::string data = TempDirectory("bad");
+    auto unknown = RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
+    EXPECT_EQ(unknown.exitCode, 0) << "an unknown option is reported, and the game still starts";
+    EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos) << unknown.output;
+
+    auto malformed = RunProgram("tavrin", {"--headless", "--frames", "many"});
+    EXPECT_EQ(malformed.exitCode, 2);
+    EXPECT_NE(malformed.output.find("--frames"), std::string::npos) << malformed.output;
+
+    { std::ofstream(data + "/prefs.json") << "{\"Coins\":{\"i\":12"; }
+    auto damaged = RunProgram("tavrin", {"--headless", "--frames", "2", "--data-dir", data});
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.output;
+    EXPECT_NE(damaged.output.find("Preferences damaged"), std::string::npos) << damaged.output;
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        keptAside |= entry.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_TRUE(keptAside) << "the damaged file is set aside, not overwritten";
+
+    auto help = RunProgram("tavrin", {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--headless", "--frames", "--screenshot", "--data-dir"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace

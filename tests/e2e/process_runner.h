@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program of the build as a child process, for tests that start real processes.
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error, interleaved
+};
+
+// Runs bin/<program> with the arguments, extra environment entries ("NAME=value") and optional
+// standard input; gives up and kills it after timeoutSeconds.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}, const std::string& input = "",
+                         int timeoutSeconds = 120);
+
+std::string ProgramPath(const std::string& program);
+std::string TempDirectory(const std::string& tag);

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/invalid_operation.h"
+#include "platform/engine/world.h"
+#include "ui/dont_destroy_mono.h"
+#include "ui/network_singleton_in_scene.h"
+#include "ui/singleton.h"
+#include "ui/singleton_in_scene.h"
+
+namespace {
+
+using Engine::World;
+
+class Manager : public Singleton<Manager> {
+public:
+    int inits = 0;
+
+protected:
+    void OnInit() override { ++inits; }
+};
+
+class TableThing : public SingletonInScene<TableThing> {};
+class RoundEngine : public NetworkSingletonInScene<RoundEngine> {};
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    SingleInstanceTest() {
+        world.RegisterScene("MainMenu", [](World& w) { w.CreateObject("manager")->AddComponent<Manager>(); });
+        world.RegisterScene("Main", [](World& w) {
+            w.CreateObject("thing")->AddComponent<TableThing>();
+            w.CreateObject("engine")->AddComponent<RoundEngine>();
+        });
+    }
+    World world{{.seed = 1, .quietLog = true}};
+    World::Scope scope{world};
+};
+
+TEST_F(SingleInstanceTest, ASecondManagerFromAReloadedSceneRemovesItselfAndNeverInits) {
+    world.LoadScene("MainMenu");
+    Manager* first = Manager::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->inits, 1);
+    world.LoadScene("Main");
+    world.LoadScene("MainMenu");  // holds another copy
+    EXPECT_EQ(Manager::Instance(), first);
+    EXPECT_EQ(first->inits, 1);
+    int managers = 0;
+    world.Tick(0.01);
+    for (const char* name : {"manager"})
+        if (auto* o = world.Find(name)) managers += o->GetComponent<Manager>() ? 1 : 0;
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST_F(SingleInstanceTest, SceneInstancesAreClearedWhenTheSceneGoesAndDuplicatesRaise) {
+    world.LoadScene("Main");
+    TableThing* first = TableThing::Instance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(RoundEngine::Instance(), nullptr);
+    try {
+        world.CreateObject("again")->AddComponent<TableThing>();
+        FAIL() << "a second scene instance must raise";
+    } catch (const Engine::InvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Duplicated Objects");
+    }
+    EXPECT_EQ(TableThing::Instance(), first);
+    world.LoadScene("MainMenu");
+    EXPECT_EQ(TableThing::Instance(), nullptr);
+    EXPECT_EQ(RoundEngine::Instance(), nullptr);
+    world.LoadScene("Main");
+    EXPECT_NE(TableThing::Instance(), nullptr);
+}
+
+TEST_F(SingleInstanceTest, TwoWorldsHaveTheirOwnManagers) {
+    World other({.seed = 2, .quietLog = true});
+    world.CreateObject("m")->AddComponent<Manager>();
+    other.CreateObject("m")->AddComponent<Manager>();
+    EXPECT_NE(Manager::Instance(world), nullptr);
+    EXPECT_NE(Manager::Instance(other), nullptr);
+    EXPECT_NE(Manager::Instance(world), Manager::Instance(other));
+}
+
+TEST_F(SingleInstanceTest, DontDestroyMonoIsOneRootWhoseChildrenSurvive) {
+    DontDestroyMono* a = DontDestroyMono::Instance();
+    EXPECT_EQ(DontDestroyMono::Instance(), a);
+    auto* c1 = DontDestroyMono::CreateChild("Child");
+    auto* c2 = DontDestroyMono::CreateChild("Child");
+    EXPECT_NE(c1, c2);
+    EXPECT_EQ(c1->Parent(), &a->GetGameObject());
+    world.LoadScene("Main");
+    EXPECT_TRUE(c1->IsAlive());
+    EXPECT_TRUE(c2->IsAlive());
+    EXPECT_EQ(DontDestroyMono::Instance(), a);
+}
+
+}  // namespace

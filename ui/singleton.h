@@ -1,0 +1,30 @@
+#pragma once
+// A process-wide manager that exists once per world and survives scene loads. The first
+// object created keeps the instance (and runs OnInit once); a later copy, for example from a
+// scene loaded again, destroys its own object at once. The instance is never cleared.
+//
+// Derived classes that override Awake call Singleton<T>::Awake() first and return when the
+// object is no longer alive.
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "ui/instance_access.h"
+
+template <class T>
+class Singleton : public Engine::Component, public InstanceAccess<T> {
+protected:
+    virtual void OnInit() {}
+
+    void Awake() override {
+        Engine::World& world = GetWorld();
+        T* existing = world.GetInstance<T>();
+        if (!existing) {
+            world.SetInstance<T>(static_cast<T*>(this));
+            world.DontDestroyOnLoad(&GetGameObject());
+            OnInit();
+        } else if (existing != this) {
+            world.Destroy(&GetGameObject());
+        }
+    }
+};

@@ -9,6 +9,7 @@
 #include "table_view/art/chip_painter.h"
 #include "table_view/art/felt_painter.h"
 #include "table_view/art/image.h"
+#include "table_view/art/marker_painter.h"
 #include "table_view/art/table_layout.h"
 
 namespace Tavrin::Art {
@@ -51,6 +52,10 @@ const Image& ArtCache::Felt(int width, int height) {
     return Get({Kind::Felt, 0, 0, width, height}, [&] { return FeltPainter::Paint(width, height); });
 }
 
+const Image& ArtCache::BankerMarker(int size) {
+    return Get({Kind::Marker, 0, 0, size, size}, [&] { return MarkerPainter::PaintBanker(size); });
+}
+
 int ArtCache::PaintAll(float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) {
         throw std::invalid_argument("the picture scale must be a positive number");
@@ -74,6 +79,7 @@ int ArtCache::PaintAll(float scale) {
         }
     }
     Felt(px(TableLayout::WIDTH), px(TableLayout::HEIGHT));
+    BankerMarker(px(MarkerPainter::SIZE));
     return static_cast<int>(_images.size() - before);
 }
 

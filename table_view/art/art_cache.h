@@ -26,9 +26,11 @@ class ArtCache {
     const Image& Chip(int kind, int size);
     const Image& ChipStack(int kind, int count, int size);
     const Image& Felt(int width, int height);
+    const Image& BankerMarker(int size);
 
     // Paints the table's whole set (faces, back, avatars, chips, stacks of 1 to STACK_SET chips,
-    // felt) at the 1x sizes times `scale`; returns how many pictures were painted by this call.
+    // felt, banker marker) at the 1x sizes times `scale`; returns how many pictures were painted by this
+    // call.
     static constexpr int STACK_SET = 5;
     int PaintAll(float scale);
 
@@ -37,7 +39,7 @@ class ArtCache {
     void Clear();
 
   private:
-    enum class Kind { Face, Back, Avatar, Chip, Stack, Felt };
+    enum class Kind { Face, Back, Avatar, Chip, Stack, Felt, Marker };
     using Key = std::tuple<Kind, int, int, int, int>;
     template <class Paint>
     const Image& Get(const Key& key, Paint paint);

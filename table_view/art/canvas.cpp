@@ -11,7 +11,7 @@ Canvas::Canvas(Image& image) {
     _surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.width, image.height,
                                                    image.width * 4);
     _cr = cairo_create(_surface);
-    cairo_set_antialias(_cr, CAIRO_ANTIALIAS_BEST);
+    cairo_set_antialias(_cr, CAIRO_ANTIALIAS_GOOD);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

@@ -151,19 +151,24 @@ std::vector<std::int16_t> ToPcm(const Buffer& in) {
     return out;
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xff));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xffff);
-    Put16(out, v >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+// Writes little-endian fields into a buffer sized up front.
+struct Writer {
+    std::vector<std::uint8_t>& out;
+    std::size_t at = 0;
+    void U16(std::uint32_t v) {
+        out[at++] = static_cast<std::uint8_t>(v & 0xff);
+        out[at++] = static_cast<std::uint8_t>((v >> 8) & 0xff);
+    }
+    void U32(std::uint32_t v) {
+        U16(v & 0xffff);
+        U16(v >> 16);
+    }
+    void Tag(const char* tag) {
+        for (int i = 0; i < 4; ++i) {
+            out[at++] = static_cast<std::uint8_t>(tag[i]);
+        }
+    }
+};
 
 }  // namespace
 
@@ -189,23 +194,23 @@ std::vector<std::uint8_t> SoundSynth::Wav(SoundEffect effect) {
 
 std::vector<std::uint8_t> SoundSynth::EncodeWav(const std::vector<std::int16_t>& samples, int sampleRate) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
-    Put32(out, static_cast<std::uint32_t>(sampleRate));
-    Put32(out, static_cast<std::uint32_t>(sampleRate) * 2);
-    Put16(out, 2);   // bytes per frame
-    Put16(out, 16);  // bits per sample
-    PutTag(out, "data");
-    Put32(out, dataBytes);
+    std::vector<std::uint8_t> out(44 + dataBytes);
+    Writer w{out};
+    w.Tag("RIFF");
+    w.U32(36 + dataBytes);
+    w.Tag("WAVE");
+    w.Tag("fmt ");
+    w.U32(16);
+    w.U16(1);  // PCM
+    w.U16(1);  // mono
+    w.U32(static_cast<std::uint32_t>(sampleRate));
+    w.U32(static_cast<std::uint32_t>(sampleRate) * 2);
+    w.U16(2);   // bytes per frame
+    w.U16(16);  // bits per sample
+    w.Tag("data");
+    w.U32(dataBytes);
     for (std::int16_t s : samples) {
-        Put16(out, static_cast<std::uint16_t>(s));
+        w.U16(static_cast<std::uint16_t>(s));
     }
     return out;
 }

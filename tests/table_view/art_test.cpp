@@ -16,6 +16,7 @@
 #include "table_view/art/chip_painter.h"
 #include "table_view/art/felt_painter.h"
 #include "table_view/art/image.h"
+#include "table_view/art/marker_painter.h"
 #include "table_view/art/shared_caches.h"
 #include "table_view/art/table_layout.h"
 
@@ -197,6 +198,15 @@ TEST(FeltPainterTest, FeltFillsTheCanvasAndShowsTheSeatPlaces) {
     }
 }
 
+TEST(MarkerPainterTest, BankerMarkerIsRoundAndPainted) {
+    for (int size : {MarkerPainter::SIZE, 3 * MarkerPainter::SIZE}) {
+        Image marker = MarkerPainter::PaintBanker(size);
+        ExpectPainted(marker, size, size, "banker marker");
+        EXPECT_EQ(Channels(marker.At(0, 0)).a, 0);
+        EXPECT_GT(CountPixels(marker, Red), marker.pixels.size() / 20);
+    }
+}
+
 TEST(ImageTest, WritesPngAndReportsWhatFails) {
     Image empty;
     EXPECT_FALSE(empty.WritePng("/tmp/never.png").empty());
@@ -224,6 +234,7 @@ TEST(ArtFilesTest, EveryPictureRoundTripsThroughPng) {
         all.emplace_back("stack_" + std::to_string(kind), ChipPainter::PaintStack(kind, 5, 72));
     }
     all.emplace_back("felt", FeltPainter::Paint(TableLayout::WIDTH, TableLayout::HEIGHT));
+    all.emplace_back("banker", MarkerPainter::PaintBanker(88));
     for (const auto& [name, image] : all) {
         std::string path = (dir / (name + ".png")).string();
         ASSERT_EQ(image.WritePng(path), "") << path;
@@ -271,6 +282,7 @@ TEST(ArtFilesTest, WritesTheContactSheet) {
         Blit(cr, ChipPainter::PaintChip(kind, 72), x, row);
         Blit(cr, ChipPainter::PaintStack(kind, 6, 56), x + 84, row + 120 - ChipPainter::StackHeight(6, 56));
     }
+    Blit(cr, MarkerPainter::PaintBanker(88), sheetW - 88 - pad, row + 16);
 
     // The table with five seats, cards dealt, bets on the table and chips in flight.
     cairo_save(cr);
@@ -304,6 +316,10 @@ TEST(ArtFilesTest, WritesTheContactSheet) {
         int kind = s % ChipPainter::KIND_COUNT;
         Image stack = ChipPainter::PaintStack(kind, 4, ChipPainter::SIZE);
         Blit(cr, stack, place.chips.x - stack.width / 2.0, place.chips.y - stack.height / 2.0);
+        if (s == 3) {
+            Image marker = MarkerPainter::PaintBanker(MarkerPainter::SIZE);
+            Blit(cr, marker, place.avatar.x + 22, place.avatar.y + 10);
+        }
         if (s != 2) {
             Image chip = ChipPainter::PaintChip(kind, ChipPainter::SIZE);
             Blit(cr, chip, place.bet.x - chip.width / 2.0, place.bet.y - chip.height / 2.0);

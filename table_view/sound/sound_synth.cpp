@@ -27,14 +27,15 @@ struct Noise {
     }
 };
 
-// A bell-like note: a few partials with their own decays, a short attack to avoid clicks.
+// A bell-like note: a few partials with their own decays.
 void AddBell(Buffer& out, double start, double freq, double length, double gain) {
     const double partials[][3] = {{1.0, 1.0, 1.0}, {2.0, 0.35, 1.8}, {3.0, 0.12, 2.6}, {4.2, 0.05, 3.5}};
     std::size_t from = static_cast<std::size_t>(start * RATE);
     std::size_t count = static_cast<std::size_t>(length * RATE);
     for (std::size_t i = 0; i < count && from + i < out.size(); ++i) {
         double t = i / RATE;
-        double attack = std::min(1.0, t / 0.004);
+        // A short attack and a taper to zero at the end, so the note neither clicks in nor out.
+        double attack = std::min(1.0, t / 0.004) * (1 - t / length);
         double v = 0;
         for (const auto& p : partials) {
             v += p[1] * std::sin(TAU * freq * p[0] * t) * std::exp(-t * p[2] * 4.0 / length);
@@ -111,7 +112,7 @@ Buffer Lose() {
             phase += TAU * freq / RATE;
             // Triangle-ish tone: fundamental with a little third harmonic, warm and round.
             double v = std::sin(phase) - 0.11 * std::sin(3 * phase);
-            double env = std::min(1.0, t / 0.02) * std::exp(-t * 3.2 / n[2]);
+            double env = std::min(1.0, t / 0.02) * std::exp(-t * 3.2 / n[2]) * (1 - t / n[2]);
             out[from + i] += 0.38 * v * env;
         }
     }

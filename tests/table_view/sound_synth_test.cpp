@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace Tavrin::Sound {
@@ -75,6 +77,19 @@ TEST(SoundSynthTest, EncodesAnEmptyBufferAsAValidEmptyWav) {
     ASSERT_EQ(wav.size(), 44u);
     EXPECT_EQ(Read32(wav, 40), 0u);
     EXPECT_EQ(Read32(wav, 24), 22050u);
+}
+
+// Leaves the effects where people can listen to them; rewritten by each test run.
+TEST(SoundSynthTest, WritesTheEffectsAsFiles) {
+    const char* names[] = {"deal", "chip", "win", "lose", "click"};
+    std::filesystem::create_directories(TAVRIN_SOUND_DIR);
+    for (SoundEffect effect : ALL_SOUND_EFFECTS) {
+        std::vector<std::uint8_t> wav = SoundSynth::Wav(effect);
+        std::string path = std::string(TAVRIN_SOUND_DIR) + "/" + names[static_cast<int>(effect)] + ".wav";
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+        EXPECT_TRUE(out.good()) << path;
+    }
 }
 
 }  // namespace

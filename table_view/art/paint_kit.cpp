@@ -49,6 +49,8 @@ void TextCentered(cairo_t* cr, const char* text, double cx, double cy, double si
     cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
     cairo_show_text(cr, text);
     cairo_restore(cr);
+    // Showing text leaves a current point behind; a following arc would draw a line from it.
+    cairo_new_path(cr);
 }
 
 void TextOnArc(cairo_t* cr, const char* text, double cx, double cy, double radius, double angle, double size,
@@ -75,6 +77,7 @@ void TextOnArc(cairo_t* cr, const char* text, double cx, double cy, double radiu
         cairo_restore(cr);
         a = inside ? a - step : a + step;
     }
+    cairo_new_path(cr);
 }
 
 }  // namespace Tavrin::Art

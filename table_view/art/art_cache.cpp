@@ -35,6 +35,10 @@ const Image& ArtCache::CardBack(int width, int height) {
     return Get({Kind::Back, 0, 0, width, height}, [&] { return CardPainter::PaintBack(width, height); });
 }
 
+const Image& ArtCache::CardShadow(int width, int height) {
+    return Get({Kind::Shadow, 0, 0, width, height}, [&] { return CardPainter::PaintShadow(width, height); });
+}
+
 const Image& ArtCache::Avatar(int index, int size) {
     return Get({Kind::Avatar, index, 0, size, size}, [&] { return AvatarPainter::Paint(index, size); });
 }
@@ -69,6 +73,7 @@ int ArtCache::PaintAll(float scale) {
         }
     }
     CardBack(cardW, cardH);
+    CardShadow(cardW, cardH);
     for (int i = 0; i < AvatarPainter::COUNT; ++i) {
         Avatar(i, px(AvatarPainter::SIZE));
     }

@@ -22,13 +22,14 @@ class ArtCache {
     // Each throws std::invalid_argument for an unknown picture or a size out of range.
     const Image& CardFace(int rank, int suit, int width, int height);
     const Image& CardBack(int width, int height);
+    const Image& CardShadow(int width, int height);
     const Image& Avatar(int index, int size);
     const Image& Chip(int kind, int size);
     const Image& ChipStack(int kind, int count, int size);
     const Image& Felt(int width, int height);
     const Image& BankerMarker(int size);
 
-    // Paints the table's whole set (faces, back, avatars, chips, stacks of 1 to STACK_SET chips,
+    // Paints the table's whole set (faces, back, card shadow, avatars, chips, stacks of 1 to STACK_SET chips,
     // felt, banker marker) at the 1x sizes times `scale`; returns how many pictures were painted by this
     // call.
     static constexpr int STACK_SET = 5;
@@ -39,7 +40,7 @@ class ArtCache {
     void Clear();
 
   private:
-    enum class Kind { Face, Back, Avatar, Chip, Stack, Felt, Marker };
+    enum class Kind { Face, Back, Shadow, Avatar, Chip, Stack, Felt, Marker };
     using Key = std::tuple<Kind, int, int, int, int>;
     template <class Paint>
     const Image& Get(const Key& key, Paint paint);

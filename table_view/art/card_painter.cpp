@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -388,6 +389,30 @@ Image CardPainter::PaintFace(int rank, int suit, int width, int height) {
         NumberPips(cr, l, rank, suit);
     }
     CornerIndices(cr, l, rank, suit);
+    return image;
+}
+
+int CardPainter::ShadowMargin(int width) {
+    return std::max(2, static_cast<int>(std::lround(width * 0.08)));
+}
+
+Image CardPainter::PaintShadow(int width, int height) {
+    const int m = ShadowMargin(width);
+    Image image(width + 2 * m, height + 2 * m);
+    Canvas canvas(image);
+    cairo_t* cr = canvas.Context();
+    // Rings of faint black growing outwards fake a blur of the card's outline.
+    const int rings = 8;
+    const double radius = width * 0.065;
+    for (int i = rings; i >= 1; --i) {
+        double grow = m * static_cast<double>(i) / rings;
+        RoundedRect(cr, m - grow, m - grow, width + 2 * grow, height + 2 * grow, radius + grow);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.05);
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, m, m, width, height, radius);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+    cairo_fill(cr);
     return image;
 }
 

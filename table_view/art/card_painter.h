@@ -15,6 +15,10 @@ class CardPainter {
     // Throws std::invalid_argument for an unknown rank or suit or a size out of range.
     static Image PaintFace(int rank, int suit, int width, int height);
     static Image PaintBack(int width, int height);
+    // A soft shadow for a card of the given size, ShadowMargin(width) larger on every side;
+    // drawn under the card, offset a little downwards, it lifts the card off the felt.
+    static Image PaintShadow(int width, int height);
+    static int ShadowMargin(int width);
 };
 
 }  // namespace Tavrin::Art

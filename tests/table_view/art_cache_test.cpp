@@ -27,8 +27,8 @@ TEST(ArtCacheTest, PaintsEachPictureOncePerSize) {
 
 TEST(ArtCacheTest, PaintAllPaintsTheFullSetOnceAtEachScale) {
     ArtCache cache;
-    const int full =
-        52 + 1 + AvatarPainter::COUNT + ChipPainter::KIND_COUNT * (1 + ArtCache::STACK_SET) + 1 + 1;
+    // Faces, back and shadow; avatars; chips with their stacks; felt and banker marker.
+    const int full = 52 + 2 + AvatarPainter::COUNT + ChipPainter::KIND_COUNT * (1 + ArtCache::STACK_SET) + 2;
     EXPECT_EQ(cache.PaintAll(1.0f), full);
     EXPECT_EQ(cache.PaintAll(1.0f), 0);
     EXPECT_EQ(cache.Count(), static_cast<std::size_t>(full));

@@ -111,6 +111,19 @@ TEST(CardPainterTest, RedSuitsAreRedAndBlackSuitsAreBlack) {
     }
 }
 
+TEST(CardPainterTest, ShadowSurroundsTheCardAndFadesOut) {
+    Image shadow = CardPainter::PaintShadow(CardPainter::WIDTH, CardPainter::HEIGHT);
+    const int m = CardPainter::ShadowMargin(CardPainter::WIDTH);
+    ASSERT_EQ(shadow.width, CardPainter::WIDTH + 2 * m);
+    ASSERT_EQ(shadow.height, CardPainter::HEIGHT + 2 * m);
+    int centre = Channels(shadow.At(shadow.width / 2, shadow.height / 2)).a;
+    int nearEdge = Channels(shadow.At(m / 2, shadow.height / 2)).a;
+    EXPECT_GT(centre, nearEdge);
+    EXPECT_GT(nearEdge, 0);
+    EXPECT_LT(Channels(shadow.At(0, 0)).a, 8);
+    EXPECT_LT(centre, 255) << "a shadow is translucent";
+}
+
 TEST(CardPainterTest, RefusesUnknownCardsAndSizes) {
     struct Case {
         int rank, suit, width, height;
@@ -288,6 +301,8 @@ TEST(ArtFilesTest, WritesTheContactSheet) {
     cairo_save(cr);
     cairo_translate(cr, (sheetW - TableLayout::WIDTH) / 2.0, tableTop);
     Blit(cr, FeltPainter::Paint(TableLayout::WIDTH, TableLayout::HEIGHT), 0, 0);
+    const Image shadow = CardPainter::PaintShadow(cw, ch);
+    const int shadowMargin = CardPainter::ShadowMargin(cw);
     Point deck = TableLayout::Deck();
     for (int i = 0; i < 3; ++i) {
         Blit(cr, CardPainter::PaintBack(cw, ch), deck.x - cw / 2.0 - i, deck.y - ch / 2.0 - i);
@@ -308,6 +323,7 @@ TEST(ArtFilesTest, WritesTheContactSheet) {
             bool faceUp = s == 0 || s == 3;
             Image card = faceUp ? CardPainter::PaintFace(hands[s][i][0], hands[s][i][1], cw, ch)
                                 : CardPainter::PaintBack(cw, ch);
+            Blit(cr, shadow, p.x - cw / 2.0 - shadowMargin, p.y - ch / 2.0 - shadowMargin + 2);
             Blit(cr, card, p.x - cw / 2.0, p.y - ch / 2.0);
         }
         Image avatar = AvatarPainter::Paint(s * 2 % AvatarPainter::COUNT, AvatarPainter::SIZE);

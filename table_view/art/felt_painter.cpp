@@ -25,10 +25,33 @@ void Stadium(cairo_t* cr, double inset) {
     RoundedRect(cr, x, y, w, h, h / 2);
 }
 
+// Wide radial gradients are slow to paint per pixel; being smooth, they look the same painted
+// at a quarter of the logical size and stretched. Takes the gradient over.
+cairo_pattern_t* Softened(cairo_pattern_t* gradient) {
+    const double factor = 0.25;
+    cairo_surface_t* small = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(L::WIDTH * factor), static_cast<int>(L::HEIGHT * factor));
+    cairo_t* c = cairo_create(small);
+    cairo_scale(c, factor, factor);
+    cairo_set_source(c, gradient);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_pattern_destroy(gradient);
+    cairo_pattern_t* stretched = cairo_pattern_create_for_surface(small);
+    cairo_surface_destroy(small);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, factor, factor);
+    cairo_pattern_set_matrix(stretched, &m);
+    cairo_pattern_set_filter(stretched, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(stretched, CAIRO_EXTEND_PAD);
+    return stretched;
+}
+
 void Room(cairo_t* cr) {
     cairo_pattern_t* bg = cairo_pattern_create_radial(640, 330, 80, 640, 330, 820);
     cairo_pattern_add_color_stop_rgb(bg, 0, 0.20, 0.17, 0.24);
     cairo_pattern_add_color_stop_rgb(bg, 1, 0.04, 0.035, 0.06);
+    bg = Softened(bg);
     cairo_set_source(cr, bg);
     cairo_paint(cr);
     cairo_pattern_destroy(bg);
@@ -48,14 +71,15 @@ void Room(cairo_t* cr) {
 }
 
 void Shadow(cairo_t* cr) {
-    for (int i = 0; i < 8; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, 0, 12);
-        Stadium(cr, -2.0 * i);
-        cairo_restore(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.09);
-        cairo_fill(cr);
+    // Rings rather than nested fills: the same soft edge for a fraction of the pixels touched.
+    cairo_translate(cr, 0, 12);
+    for (int i = 1; i <= 8; ++i) {
+        Stadium(cr, -1.0 * i);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.09 * (9 - i) / 8.0 + 0.02);
+        cairo_set_line_width(cr, 2.0);
+        cairo_stroke(cr);
     }
+    cairo_translate(cr, 0, -12);
 }
 
 void Rail(cairo_t* cr) {
@@ -127,6 +151,7 @@ void Felt(cairo_t* cr) {
     cairo_pattern_add_color_stop_rgb(felt, 0, 0.20, 0.56, 0.33);
     cairo_pattern_add_color_stop_rgb(felt, 0.6, 0.12, 0.42, 0.23);
     cairo_pattern_add_color_stop_rgb(felt, 1, 0.06, 0.27, 0.14);
+    felt = Softened(felt);
     cairo_set_source(cr, felt);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(felt);

@@ -14,7 +14,7 @@
 namespace Engine {
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -50,7 +50,8 @@ public:
     T* GetComponent() const {
         for (const auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
 
@@ -59,23 +60,32 @@ public:
         std::vector<T*> found;
         for (const auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    found.push_back(t);
         return found;
     }
 
     // Depth first, this object included; inactive objects only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !_activeInHierarchy) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+        if (!includeInactive && !_activeInHierarchy)
+            return nullptr;
+        if (auto* t = GetComponent<T>())
+            return t;
         for (auto* child : _children)
-            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
 
     std::size_t ComponentCount() const { return _components.size(); }
 
-private:
+    // Root objects are drawn (and hit by the pointer) in ascending sorting order, and in creation
+    // order within one order: shared overlays that outlive scene loads stay on top.
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+
+  private:
     friend class World;
     friend class Component;
 
@@ -92,6 +102,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _survivesSceneLoad = false;
+    int _sortingOrder = 0;
     std::shared_ptr<Lifetime> _lifetime = std::make_shared<Lifetime>();
 };
 

@@ -19,7 +19,7 @@
 namespace Engine {
 
 class Component {
-  public:
+public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -44,7 +44,7 @@ class Component {
     void AdoptTask(std::shared_ptr<TaskState> state) { _tasks.push_back(std::move(state)); }
     void ReleaseTask(TaskState* state);
 
-  protected:
+protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -55,7 +55,7 @@ class Component {
     // Draws this component; called in hierarchy order while active and enabled.
     virtual void OnRender(Renderer&) {}
 
-  private:
+private:
     friend class GameObject;
     friend class World;
 
@@ -71,8 +71,7 @@ class Component {
 // A weak handle to a component of any type.
 template <class T>
 Handle<T> HandleOf(T* component) {
-    if (!component)
-        return {};
+    if (!component) return {};
     return Handle<T>(component, component->GetLifetime());
 }
 

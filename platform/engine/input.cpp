@@ -4,14 +4,12 @@ namespace Engine {
 
 void Input::PressKey(Key key) {
     const int k = static_cast<int>(key);
-    if (_held.insert(k).second)
-        _down.insert(k);
+    if (_held.insert(k).second) _down.insert(k);
 }
 
 void Input::ReleaseKey(Key key) {
     const int k = static_cast<int>(key);
-    if (_held.erase(k) > 0)
-        _up.insert(k);
+    if (_held.erase(k) > 0) _up.insert(k);
 }
 
 void Input::MovePointer(float x, float y) {
@@ -21,15 +19,13 @@ void Input::MovePointer(float x, float y) {
 
 void Input::PressPointer(float x, float y) {
     MovePointer(x, y);
-    if (!_pointer.down)
-        _pointer.pressed = true;
+    if (!_pointer.down) _pointer.pressed = true;
     _pointer.down = true;
 }
 
 void Input::ReleasePointer(float x, float y) {
     MovePointer(x, y);
-    if (_pointer.down)
-        _pointer.released = true;
+    if (_pointer.down) _pointer.released = true;
     _pointer.down = false;
 }
 

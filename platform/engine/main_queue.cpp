@@ -3,8 +3,7 @@
 namespace Engine {
 
 void MainQueue::Post(std::function<void()> callback) {
-    if (!callback)
-        return;
+    if (!callback) return;
     std::lock_guard lock(_mutex);
     _pending.push_back(std::move(callback));
 }
@@ -15,8 +14,7 @@ std::size_t MainQueue::Drain() {
         std::lock_guard lock(_mutex);
         batch.swap(_pending);
     }
-    for (auto& callback : batch)
-        callback();
+    for (auto& callback : batch) callback();
     return batch.size();
 }
 

@@ -17,25 +17,21 @@ void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()
 }
 
 std::shared_ptr<TaskState> StartChild(TaskState& parent, Task child) {
-    if (!parent.owner || !child.Valid())
-        return {};
+    if (!parent.owner || !child.Valid()) return {};
     return parent.scheduler->Start(*parent.owner, std::move(child)).State();
 }
 }  // namespace task_detail
 
+
 TaskScheduler::~TaskScheduler() {
     // Owners stop their tasks when they are destroyed; free whatever is left without them.
     auto drop = [](const std::shared_ptr<TaskState>& state) {
-        if (state->finished)
-            return;
+        if (state->finished) return;
         state->finished = true;
-        if (auto coroutine = std::exchange(state->coroutine, {}))
-            coroutine.destroy();
+        if (auto coroutine = std::exchange(state->coroutine, {})) coroutine.destroy();
     };
-    for (auto& s : _perFrame)
-        drop(s);
-    for (auto& s : _endOfFrame)
-        drop(s);
+    for (auto& s : _perFrame) drop(s);
+    for (auto& s : _endOfFrame) drop(s);
     for (TimerHeap* heap : {&_scaledTimers, &_realTimers}) {
         while (!heap->empty()) {
             drop(heap->top().state);
@@ -45,8 +41,7 @@ TaskScheduler::~TaskScheduler() {
 }
 
 TaskHandle TaskScheduler::Start(Component& owner, Task task) {
-    if (!task.Valid())
-        return {};
+    if (!task.Valid()) return {};
     if (!owner.IsAlive() || !owner.GetGameObject().ActiveInHierarchy()) {
         _log.Write("Frame task not started: object '" + owner.GetGameObject().Name() + "' is inactive");
         return {};
@@ -132,8 +127,7 @@ void TaskScheduler::Enqueue(const std::shared_ptr<TaskState>& state) {
 }
 
 void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {
-    if (!state || state->finished)
-        return;
+    if (!state || state->finished) return;
     if (state->executing) {
         state->stopRequested = true;  // freed once it reaches its next wait
         return;
@@ -142,19 +136,16 @@ void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {
 }
 
 void TaskScheduler::Finish(TaskState& state) {
-    if (state.finished)
-        return;
+    if (state.finished) return;
     state.finished = true;
     --_running;
     state.condition = nullptr;
     state.child.reset();
     auto coroutine = std::exchange(state.coroutine, {});
     auto life = state.ownerLifetime.lock();
-    if (life && life->alive)
-        state.owner->ReleaseTask(&state);
+    if (life && life->alive) state.owner->ReleaseTask(&state);
     // Destroying the frame runs its locals' destructors; the state may be freed by now.
-    if (coroutine)
-        coroutine.destroy();
+    if (coroutine) coroutine.destroy();
 }
 
 void TaskScheduler::PopDue(TimerHeap& heap, double now, std::int64_t frame,
@@ -163,16 +154,14 @@ void TaskScheduler::PopDue(TimerHeap& heap, double now, std::int64_t frame,
     while (!heap.empty() && heap.top().until <= now) {
         TimerEntry entry = heap.top();
         heap.pop();
-        if (entry.state->finished)
-            continue;
+        if (entry.state->finished) continue;
         if (entry.state->notBeforeFrame > frame) {
             _scratch.push_back(std::move(entry.state));
             continue;
         }
         ready.push_back(std::move(entry.state));
     }
-    for (auto& s : _scratch)
-        heap.push({s->until, ++_order, std::move(s)});
+    for (auto& s : _scratch) heap.push({s->until, ++_order, std::move(s)});
     _scratch.clear();
 }
 
@@ -185,8 +174,7 @@ void TaskScheduler::RunFrame() {
     std::vector<std::shared_ptr<TaskState>> waiting;
     waiting.swap(_perFrame);
     for (auto& state : waiting) {
-        if (state->finished)
-            continue;
+        if (state->finished) continue;
         if (state->notBeforeFrame > frame) {
             _perFrame.push_back(std::move(state));
             continue;
@@ -223,8 +211,7 @@ void TaskScheduler::RunFrame() {
     auto ready = std::move(_ready);
     _ready.clear();
     for (auto& state : ready) {
-        if (state->finished)
-            continue;
+        if (state->finished) continue;
         if (!OwnerAlive(*state)) {
             Stop(state);
             continue;
@@ -237,8 +224,7 @@ void TaskScheduler::RunEndOfFrame() {
     std::vector<std::shared_ptr<TaskState>> waiting;
     waiting.swap(_endOfFrame);
     for (auto& state : waiting) {
-        if (state->finished)
-            continue;
+        if (state->finished) continue;
         if (!OwnerAlive(*state)) {
             Stop(state);
             continue;
@@ -249,8 +235,7 @@ void TaskScheduler::RunEndOfFrame() {
 
 std::optional<double> TaskScheduler::NextScaledWake() const {
     // Entries of finished tasks may linger at the top; they only make the guess early.
-    if (_scaledTimers.empty())
-        return std::nullopt;
+    if (_scaledTimers.empty()) return std::nullopt;
     return _scaledTimers.top().until;
 }
 

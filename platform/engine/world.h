@@ -32,7 +32,7 @@ struct WorldOptions {
 };
 
 class World {
-  public:
+public:
     explicit World(WorldOptions options = {});
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -62,8 +62,7 @@ class World {
     T* FindObjectOfType() const {
         for (const auto& object : _objects)
             if (object->IsAlive() && object->ActiveInHierarchy())
-                if (auto* t = object->GetComponent<T>())
-                    return t;
+                if (auto* t = object->GetComponent<T>()) return t;
         return nullptr;
     }
     GameObject* Find(const std::string& name) const;
@@ -126,17 +125,17 @@ class World {
     // adds components, and by a Scope in tests. Single-instance lookups without a world use it.
     static World* Current();
     class Scope {
-      public:
+    public:
         explicit Scope(World& world);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-      private:
+    private:
         World* _previous;
     };
 
-  private:
+private:
     friend class GameObject;
 
     void DestroyNow(GameObject* object);

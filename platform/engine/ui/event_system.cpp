@@ -1,0 +1,102 @@
+#include "platform/engine/ui/event_system.h"
+
+#include <memory>
+
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/engine/world.h"
+
+namespace Engine {
+
+EventSystem& EventSystem::Of(World& world) {
+    if (auto* existing = world.GetService<EventSystem>())
+        return *existing;
+    world.SetService<EventSystem>(std::make_shared<EventSystem>());
+    return *world.GetService<EventSystem>();
+}
+
+namespace {
+void Visit(GameObject& object, float x, float y, Graphic*& hit) {
+    if (!object.IsAlive() || !object.ActiveInHierarchy())
+        return;
+    for (auto* graphic : object.GetComponents<Graphic>()) {
+        if (!graphic->Enabled() || !graphic->raycastTarget)
+            continue;
+        RectTransform* rect = graphic->GetRect();
+        if (rect && rect->WorldRect().Contains(x, y) && CanvasGroup::BlocksRaycastsOf(object))
+            hit = graphic;
+    }
+    for (auto* child : object.Children())
+        Visit(*child, x, y, hit);
+}
+}  // namespace
+
+Graphic* EventSystem::Raycast(World& world, float x, float y) {
+    Graphic* hit = nullptr;
+    for (GameObject* root : world.RootsInRenderOrder())
+        Visit(*root, x, y, hit);
+    return hit;
+}
+
+void EventSystem::SetSelected(Selectable* selectable) {
+    Selectable* previous = _selected.Get();
+    if (previous == selectable)
+        return;
+    _selected = selectable ? HandleOf(selectable) : Handle<Selectable>{};
+    if (previous)
+        previous->OnFocusLost();
+    if (selectable)
+        selectable->OnFocusGained();
+}
+
+void EventSystem::Forget(Selectable* selectable) {
+    if (_hovered == selectable)
+        _hovered = {};
+    if (_pressed == selectable)
+        _pressed = {};
+    if (_selected == selectable)
+        SetSelected(nullptr);
+}
+
+void EventSystem::Process(World& world) {
+    const std::int64_t frame = world.GetClock().FrameCount();
+    if (frame == _frame)
+        return;
+    _frame = frame;
+    const PointerState& pointer = world.GetInput().Pointer();
+
+    Selectable* hovered = nullptr;
+    if (Graphic* hit = Raycast(world, pointer.x, pointer.y)) {
+        for (GameObject* o = &hit->GetGameObject(); o && !hovered; o = o->Parent())
+            for (auto* s : o->GetComponents<Selectable>())
+                if (s->Enabled()) {
+                    hovered = s;
+                    break;
+                }
+    }
+    if (hovered && !hovered->IsInteractable())
+        hovered = nullptr;
+    _hovered = hovered ? HandleOf(hovered) : Handle<Selectable>{};
+
+    if (pointer.pressed) {
+        _pressed = _hovered;
+        SetSelected(hovered && hovered->TakesFocus() ? hovered : nullptr);
+        if (Selectable* p = _pressed.Get())
+            p->OnPointerDown(pointer);
+    }
+    if (Selectable* p = _pressed.Get(); p && (pointer.down || pointer.released))
+        p->OnDrag(pointer);
+    if (pointer.released) {
+        Selectable* p = _pressed.Get();
+        _pressed = {};
+        if (p) {
+            p->OnPointerUp(pointer);
+            if (p->IsAlive() && p == _hovered.Get() && p->IsInteractable())
+                p->OnPointerClick();
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,18 @@
+#pragma once
+// The values that travel through the room network service: custom property values and the
+// arguments of named messages. Only these four kinds exist on the wire, so every receiver can
+// check what it was sent before it uses it.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Rooms {
+
+using RoomValue = std::variant<bool, std::int32_t, float, std::string>;
+using RoomArgs = std::vector<RoomValue>;
+using RoomHashtable = std::map<std::string, RoomValue, std::less<>>;
+
+}  // namespace Rooms

@@ -1,0 +1,31 @@
+#include "table/room_extensions.h"
+
+#include "platform/rooms/room_player.h"
+#include "platform/rooms/room_service.h"
+#include "table/room_property_keys.h"
+
+namespace Tavrin {
+
+int RoomExtensions::GetExpectedIndex(const Rooms::RoomPlayer& player) {
+    auto found = player.CustomProperties.find(PlayerPropertyKeys::ExpectedIndex);
+    if (found == player.CustomProperties.end()) return -1;
+    if (auto* value = std::get_if<std::int32_t>(&found->second)) return *value;
+    return -1;
+}
+
+void RoomExtensions::SetExpectedIndex(Rooms::RoomService& rooms, int index) {
+    rooms.SetLocalPlayerProperties({{PlayerPropertyKeys::ExpectedIndex, std::int32_t{index}}});
+}
+
+std::string RoomExtensions::GetBackendId(const Rooms::RoomPlayer& player) {
+    auto found = player.CustomProperties.find(PlayerPropertyKeys::BackendId);
+    if (found == player.CustomProperties.end()) return "1";
+    if (auto* value = std::get_if<std::string>(&found->second)) return *value;
+    return "1";
+}
+
+void RoomExtensions::SetBackendId(Rooms::RoomService& rooms, const std::string& id) {
+    rooms.SetLocalPlayerProperties({{PlayerPropertyKeys::BackendId, id}});
+}
+
+}  // namespace Tavrin

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/engine/sdl_renderer.h"
+#include "platform/engine/texture.h"
 #include "platform/engine/world.h"
 #include "ui/pop_up_panel.h"
 #include "ui/progress_panel.h"
@@ -81,6 +82,51 @@ TEST(PopUpRenderTest, ThePopUpAndTheBusyIndicatorArePictures) {
     }
     world.FastForward(0.2);
     EXPECT_GT(Read(shoot("progress.png")).colours, 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// A premultiplied half-transparent red picture, radially half filled from the top, clockwise:
+// the right half shows it blended over black, the left half stays black.
+TEST(PopUpRenderTest, PicturesArePremultipliedAndFilledRadially) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    auto renderer = Engine::SdlRenderer::Open({.title = "test", .vsync = false}, error);
+    ASSERT_TRUE(renderer) << error;
+    Engine::Pixels pixels{64, 64, std::vector<std::uint32_t>(64 * 64, 0x80800000u)};
+    auto texture = Engine::Texture::FromPixels(std::move(pixels));
+    Engine::DrawStyle style;
+    style.fill = Engine::FillMethod::Radial360;
+    style.fillOrigin = 2;
+    style.fillAmount = 0.5f;
+    renderer->BeginFrame(Engine::Color{0, 0, 0, 255});
+    renderer->DrawImage(texture.get(), {440, 160, 400, 400}, style);
+    style.fillAmount = 0.3f;  // from the top to a little past three o'clock
+    renderer->DrawImage(texture.get(), {900, 160, 300, 300}, style);
+    const auto dir = std::filesystem::temp_directory_path() / "tavrin-popup-render";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "radial.png").string();
+    ASSERT_EQ(renderer->SaveScreenshot(path), "");
+    renderer->EndFrame();
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    auto red = [&](float x, float y) {
+        const int px = static_cast<int>(x * rgba->w / 1280), py = static_cast<int>(y * rgba->h / 720);
+        return static_cast<Uint8*>(rgba->pixels)[py * rgba->pitch + px * 4];
+    };
+    EXPECT_NEAR(red(740, 360), 128, 6) << "filled: straight red at half alpha over black";
+    EXPECT_EQ(red(540, 360), 0) << "not filled";
+    EXPECT_EQ(red(300, 360), 0) << "outside the picture";
+    EXPECT_NEAR(red(1120, 230), 128, 6) << "the upper right corner is within 30 per cent";
+    EXPECT_NEAR(red(1180, 330), 128, 6) << "just below three o'clock";
+    EXPECT_EQ(red(1120, 420), 0) << "the lower right corner is not";
+    EXPECT_EQ(red(980, 230), 0) << "nor the upper left";
+    SDL_FreeSurface(rgba);
 }
 
 }  // namespace

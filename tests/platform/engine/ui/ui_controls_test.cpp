@@ -164,6 +164,17 @@ TEST_F(UiControlsTest, AButtonDisabledBetweenPressAndReleaseDoesNotClick) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UiControlsTest, APressCancelledByLosingTheWindowFocusDoesNotClick) {
+    int clicks = 0;
+    MakeButton(clicks);
+    Press(150, 120);
+    world.GetInput().CancelAll();
+    Frame();
+    Release(150, 120);
+    Click(150, 120);
+    EXPECT_EQ(clicks, 1) << "only the later, whole click counts";
+}
+
 TEST_F(UiControlsTest, ToggleFlipsOnClickAndShowsItsCheckMark) {
     GameObject* o = Element("Toggle", nullptr, {100, 100}, {200, 40});
     o->AddComponent<Image>();

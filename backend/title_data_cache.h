@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/user.h"
+
+class TitleDataSource;
+
+// The fetch of title data and its cache in the preferences ("TitleData_" + key, the text exactly
+// as the backend returned it). The backend manager runs the fetch as the last step of every
+// log-in and keeps the fake users it brings.
+class TitleDataCache {
+  public:
+    // Requested in this order.
+    static const std::vector<std::string>& Keys();
+
+    static std::string GetTitleDataForKey(const std::string& key, const std::string& def);
+    static void UpdateTitleData(const std::string& key, const std::string& value);
+
+    using Completed = std::function<void(const std::optional<std::string>& error)>;
+    // Caches every returned entry (keys not returned keep their old text), appends the users of a
+    // returned "FakeUsers" entry that parses to fakeUsers, then completes with no error. On a
+    // failed request: completes with the error, then logs "Error Load Title Data"; nothing changes.
+    // fakeUsers must outlive the answer (it is the backend manager's own list).
+    static void Load(TitleDataSource& source, std::vector<Game::User>& fakeUsers, Completed completed);
+};

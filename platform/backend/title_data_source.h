@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The title-data read of the backend service: the game asks for a list of keys and gets back
+// the entries the backend holds, each key with its JSON text, in the backend's order. A key
+// the backend does not hold is simply left out.
+class TitleDataSource {
+  public:
+    struct Result {
+        std::optional<std::string> error;  // the backend's error message; none on success
+        std::vector<std::pair<std::string, std::string>> data;
+    };
+    using Completed = std::function<void(const Result& result)>;
+
+    virtual ~TitleDataSource() = default;
+    // completed runs exactly once, on the main thread.
+    virtual void GetTitleData(const std::vector<std::string>& keys, Completed completed) = 0;
+};

@@ -7,7 +7,9 @@
 #include <memory>
 #include <thread>
 
-#include "apps/tavrin/title_screen.h"
+#include "apps/tavrin/main_menu_scene.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/sdl_audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
@@ -20,9 +22,7 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("MainMenu", [](Engine::World& w) {
-        w.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
-    });
+    world.RegisterScene("MainMenu", BuildMainMenuScene);
     world.RegisterScene("Main", [](Engine::World&) {});
 }
 
@@ -70,6 +70,18 @@ int RunClient(const ClientOptions& options) {
         renderer = std::move(sdl);
     }
 
+    // Sound is a switch the player keeps; a machine without a sound device simply plays nothing.
+    std::shared_ptr<Engine::Audio> audio;
+    if (options.headless) {
+        audio = std::make_shared<Engine::SilentAudio>();
+    } else {
+        std::string reason;
+        audio = Engine::SdlAudio::Open(reason);
+        if (!reason.empty()) world.GetLog().Write("Sound off: " + reason);
+    }
+    audio->BindPreference(world.Prefs(), "SoundEnabled", false);
+    world.SetService<Engine::Audio>(audio);
+
     RegisterScenes(world);
     world.LoadScene("MainMenu");
 
@@ -113,5 +125,8 @@ int RunClient(const ClientOptions& options) {
         }
     }
     world.Prefs().Save(world.GetLog());
+    // Sound closes before the window's SDL shuts down.
+    world.SetService<Engine::Audio>(nullptr);
+    audio.reset();
     return 0;
 }

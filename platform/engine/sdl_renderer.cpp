@@ -549,8 +549,7 @@ bool SdlRenderer::PollEvents(Input& input) {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    input.ReleasePointer(input.Pointer().x, input.Pointer().y);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
                 break;
             default:
                 break;

@@ -80,6 +80,9 @@ void EventSystem::Process(World& world) {
         hovered = nullptr;
     _hovered = hovered ? HandleOf(hovered) : Handle<Selectable>{};
 
+    // A press that ended without a release (the window lost the focus) clicks nothing.
+    if (!pointer.down && !pointer.released && !pointer.pressed)
+        _pressed = {};
     if (pointer.pressed) {
         _pressed = _hovered;
         SetSelected(hovered && hovered->TakesFocus() ? hovered : nullptr);

@@ -63,16 +63,15 @@ void Image::Draw(Renderer& renderer, const Rect& area, Rgba c) {
     }
     Rect inner = rect;
     if (borderWidth > 0 && borderColor.a > 0) {
-        Rgba b = borderColor;
+        Rgba b = borderColor * stateTint;
         b.a *= groupAlpha;
         renderer.FillRoundedRect(rect, cornerRadius, b.ToColor(), b.ToColor());
         inner = {rect.x + borderWidth, rect.y + borderWidth, rect.w - 2 * borderWidth,
                  rect.h - 2 * borderWidth};
     }
-    Rgba bottom = gradient ? bottomColor * stateTint : c;
-    if (gradient)
-        bottom.a = c.a * bottomColor.a / std::max(color.a, 0.0001f);
-    renderer.FillRoundedRect(inner, std::max(0.0f, cornerRadius - borderWidth), c.ToColor(),
+    const Rgba top = gradient ? topColor * c : c;
+    const Rgba bottom = gradient ? bottomColor * c : c;
+    renderer.FillRoundedRect(inner, std::max(0.0f, cornerRadius - borderWidth), top.ToColor(),
                              bottom.ToColor());
 }
 

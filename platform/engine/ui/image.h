@@ -26,8 +26,9 @@ class Image : public Graphic {
 
     // Solid images only.
     float cornerRadius = 0;
-    bool gradient = false;
-    Rgba bottomColor;  // with gradient: the colour at the bottom edge
+    bool gradient = false;  // from topColor to bottomColor, both multiplied by color
+    Rgba topColor;
+    Rgba bottomColor;
     float borderWidth = 0;
     Rgba borderColor{0, 0, 0, 0};
     float ringThickness = 0;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "apps/tavrin/click_sound.h"
+#include "apps/tavrin/title_art.h"
 #include "apps/tavrin/title_screen.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
@@ -10,6 +10,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "table_view/sound/sound_synth.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
 #include "ui/shared_ui_scene.h"
@@ -20,7 +21,9 @@ void BuildMainMenuScene(Engine::World& world) {
     world.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
 
     Engine::GameObject* menu = UiFactory::Element(world, nullptr, "MainMenu");
-    auto click = std::shared_ptr<Engine::AudioClip>(Engine::AudioClip::FromWav(ClickSoundWav(), "Click"));
+    AddTitleArt(*menu);
+    auto click = Engine::AudioClip::FromWav(Tavrin::Sound::SoundSynth::Wav(Tavrin::Sound::SoundEffect::Click),
+                                            "Click");
     auto playClick = [&world, click] {
         if (auto* audio = world.GetService<Engine::Audio>())
             audio->PlayOneShot(*click, 0.8f);

@@ -156,11 +156,17 @@ struct SdlRenderer::Impl {
             auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
             p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
         }
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 pixels.width, pixels.height);
+        // A clear border of one pixel lets the picture's edges blend smoothly when it is turned.
+        const int w = pixels.width + 2, h = pixels.height + 2;
+        std::vector<std::uint32_t> padded(static_cast<std::size_t>(w) * h, 0);
+        for (int y = 0; y < pixels.height; ++y)
+            std::copy_n(pixels.argb.begin() + static_cast<std::ptrdiff_t>(y) * pixels.width, pixels.width,
+                        padded.begin() + static_cast<std::ptrdiff_t>(y + 1) * w + 1);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!texture)
             return nullptr;
-        SDL_UpdateTexture(texture, nullptr, pixels.argb.data(), pixels.width * 4);
+        SDL_UpdateTexture(texture, nullptr, padded.data(), w * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         textures[key] = CachedTexture{texture, frame};
@@ -429,23 +435,35 @@ void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const Draw
     if (texture && !uploaded)
         return;
     bool fan = false;
-    const auto polygon = FilledPolygon(style, fan);
+    auto polygon = FilledPolygon(style, fan);
     if (polygon.size() < 2)
         return;
+    // Texture coordinates skip the clear border; a whole picture also covers it, for soft edges.
+    float tw = 1, th = 1;
+    if (uploaded) {
+        int w = 3, h = 3;
+        SDL_QueryTexture(uploaded, nullptr, nullptr, &w, &h);
+        tw = static_cast<float>(std::max(w - 2, 1));
+        th = static_cast<float>(std::max(h - 2, 1));
+        if (style.fill == FillMethod::None)
+            polygon = {{-1 / tw, -1 / th}, {1 + 1 / tw, -1 / th}, {1 + 1 / tw, 1 + 1 / th}, {-1 / tw, 1 + 1 / th}};
+    }
     const float px = rect.x + style.pivot.x * rect.w, py = rect.y + style.pivot.y * rect.h;
     const float angle = style.rotation * PI / 180, cs = std::cos(angle), sn = std::sin(angle);
     const SDL_Color tint{style.tint.r, style.tint.g, style.tint.b, style.tint.a};
     auto vertex = [&](Vec2 uv) {
         const float lx = rect.x + uv.x * rect.w - px, ly = rect.y + uv.y * rect.h - py;
         const float x = px + lx * cs - ly * sn, y = py + lx * sn + ly * cs;
-        return SDL_Vertex{{_offsetX + x * _scale, _offsetY + y * _scale}, tint, {uv.x, uv.y}};
+        return SDL_Vertex{{_offsetX + x * _scale, _offsetY + y * _scale},
+                          tint,
+                          {std::clamp((uv.x * tw + 1) / (tw + 2), 0.0f, 1.0f),
+                           std::clamp((uv.y * th + 1) / (th + 2), 0.0f, 1.0f)}};
     };
     std::vector<SDL_Vertex> triangles;
     const SDL_Vertex first = fan ? vertex({0.5f, 0.5f}) : vertex(polygon[0]);
     for (std::size_t i = fan ? 0 : 1; i + 1 < polygon.size(); ++i)
         triangles.insert(triangles.end(), {first, vertex(polygon[i]), vertex(polygon[i + 1])});
-    SDL_RenderGeometry(_impl->renderer, uploaded, triangles.data(), static_cast<int>(triangles.size()),
-                       nullptr, 0);
+    SDL_RenderGeometry(_impl->renderer, uploaded, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
 }
 
 void SdlRenderer::PushClip(const Rect& rect) {

@@ -37,44 +37,84 @@ void Banker::SetTurnTimes(float playerTurnTime, float bankerTurnTime) {
 
 // --- round state: room properties, written by the engine's client alone
 
-int Banker::PlayerId() const { return RoomProperties::GetInt(RoomService(), Keys::PlayerId, -1); }
-void Banker::SetPlayerId(int id) { RoomProperties::SetInt(RoomService(), Keys::PlayerId, id); }
+int Banker::PlayerId() const {
+    return _runningHere ? _state.playerId : RoomProperties::GetInt(CachedRoomService(), Keys::PlayerId, -1);
+}
+void Banker::SetPlayerId(int id) {
+    _state.playerId = id;
+    RoomProperties::SetInt(CachedRoomService(), Keys::PlayerId, id);
+}
 
 GamePlayStatus Banker::PlayStatus() const {
-    const int value = RoomProperties::GetInt(RoomService(), Keys::PlayStatus, 0);
+    if (_runningHere) return _state.playStatus;
+    const int value = RoomProperties::GetInt(CachedRoomService(), Keys::PlayStatus, 0);
     return value >= 0 && value <= 5 ? static_cast<GamePlayStatus>(value) : GamePlayStatus::None;
 }
 
 void Banker::SetPlayStatus(GamePlayStatus status) {
     if (status == PlayStatus()) return;
-    RoomProperties::SetInt(RoomService(), Keys::PlayStatus, static_cast<int>(status));
+    _state.playStatus = status;
+    RoomProperties::SetInt(CachedRoomService(), Keys::PlayStatus, static_cast<int>(status));
     // A change of phase ends a running turn wait at once instead of at its deadline.
     if (_inTurnWait) GetWorld().Tasks().Wake(_gamePlay);
 }
 
-int Banker::Round() const { return RoomProperties::GetInt(RoomService(), Keys::Round, 0); }
-void Banker::SetRound(int round) { RoomProperties::SetInt(RoomService(), Keys::Round, round); }
-int Banker::TopCardIndex() const { return RoomProperties::GetInt(RoomService(), Keys::TopCardIndex, 0); }
-void Banker::SetTopCardIndex(int index) { RoomProperties::SetInt(RoomService(), Keys::TopCardIndex, index); }
-int Banker::OtherPlayerCount() const { return RoomProperties::GetInt(RoomService(), Keys::OtherPlayerCount, 0); }
-void Banker::SetOtherPlayerCount(int count) { RoomProperties::SetInt(RoomService(), Keys::OtherPlayerCount, count); }
-int Banker::TotalCurrentBet() const { return RoomProperties::GetInt(RoomService(), Keys::TotalCurrentBet, 0); }
-void Banker::SetTotalCurrentBet(int total) { RoomProperties::SetInt(RoomService(), Keys::TotalCurrentBet, total); }
+int Banker::Round() const {
+    return _runningHere ? _state.round : RoomProperties::GetInt(CachedRoomService(), Keys::Round, 0);
+}
+void Banker::SetRound(int round) {
+    _state.round = round;
+    RoomProperties::SetInt(CachedRoomService(), Keys::Round, round);
+}
+int Banker::TopCardIndex() const {
+    return _runningHere ? _state.topCardIndex : RoomProperties::GetInt(CachedRoomService(), Keys::TopCardIndex, 0);
+}
+void Banker::SetTopCardIndex(int index) {
+    _state.topCardIndex = index;
+    RoomProperties::SetInt(CachedRoomService(), Keys::TopCardIndex, index);
+}
+int Banker::OtherPlayerCount() const {
+    return _runningHere ? _state.otherPlayerCount
+                        : RoomProperties::GetInt(CachedRoomService(), Keys::OtherPlayerCount, 0);
+}
+void Banker::SetOtherPlayerCount(int count) {
+    _state.otherPlayerCount = count;
+    RoomProperties::SetInt(CachedRoomService(), Keys::OtherPlayerCount, count);
+}
+int Banker::TotalCurrentBet() const {
+    return _runningHere ? _state.totalCurrentBet
+                        : RoomProperties::GetInt(CachedRoomService(), Keys::TotalCurrentBet, 0);
+}
+void Banker::SetTotalCurrentBet(int total) {
+    _state.totalCurrentBet = total;
+    RoomProperties::SetInt(CachedRoomService(), Keys::TotalCurrentBet, total);
+}
 
-PlayerAndBets Banker::CurrentPlayerAndBets() const {
-    const std::string text = RoomProperties::GetString(RoomService(), Keys::CurrentPlayerAndBets, "");
-    auto bets = PlayerAndBets::TryFromJson(text);
-    return bets ? *bets : PlayerAndBets{};
+const PlayerAndBets& Banker::CurrentPlayerAndBets() const {
+    // Parsed again only when the text changed: the engine's client reads back its own writes.
+    if (_runningHere) return _bets;
+    static const std::string none;
+    const Rooms::RoomValue* value = CachedRoomService() ? CachedRoomService()->FindRoomProperty(Keys::CurrentPlayerAndBets) : nullptr;
+    const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
+    if (!text) text = &none;
+    if (*text != _betsText) {
+        auto bets = PlayerAndBets::TryFromJson(*text);
+        _bets = bets ? std::move(*bets) : PlayerAndBets{};
+        _betsText = *text;
+    }
+    return _bets;
 }
 
 void Banker::SetPlayerAndBets(const PlayerAndBets& bets) {
-    RoomProperties::SetString(RoomService(), Keys::CurrentPlayerAndBets, bets.ToJson());
+    _betsText = bets.ToJson();
+    _bets = bets;
+    RoomProperties::SetString(CachedRoomService(), Keys::CurrentPlayerAndBets, _betsText);
 }
 
 float Banker::TurnTimeElapsed() const {
     if (_inTurnWait && RunsRound())
         return static_cast<float>(GetWorld().GetClock().Time() - _turnClockStart);
-    return RoomProperties::GetFloat(RoomService(), Keys::TurnTimeElapsed, 0);
+    return RoomProperties::GetFloat(CachedRoomService(), Keys::TurnTimeElapsed, 0);
 }
 
 // --- derived values
@@ -132,9 +172,18 @@ Tavrin::Player* Banker::OtherPlayerWithId(int id) const {
 }
 
 bool Banker::AnyPlayingOtherNotResulted() const {
-    for (auto* seat : PlayingOtherPlayersInOrder())
-        if (seat->RoundStatus() != PlayerRoundStatus::Resulted) return true;
+    for (const auto& handle : _otherPlayers)
+        if (auto* seat = handle.Get(); seat && seat->Status() == PlayerStatus::Playing &&
+                                       seat->RoundStatus() != PlayerRoundStatus::Resulted)
+            return true;
     return false;
+}
+
+std::size_t Banker::PlayingOtherCount() const {
+    std::size_t count = 0;
+    for (const auto& handle : _otherPlayers)
+        if (auto* seat = handle.Get(); seat && seat->Status() == PlayerStatus::Playing) ++count;
+    return count;
 }
 
 void Banker::LogFailure(const std::string& what) { GetWorld().GetLog().Write(what); }
@@ -150,6 +199,9 @@ bool Banker::StartGame(Tavrin::Player* myPlayer, const std::vector<Tavrin::Playe
         LogFailure("Start Game Refused: a round is running");
         return false;
     }
+    _state = RoundState{};
+    _state.playStatus = PlayStatus();
+    _runningHere = true;
     SetPlayStatus(GamePlayStatus::None);
     _completedRaised = false;
     _bankerSeat = Engine::HandleOf(myPlayer);
@@ -180,7 +232,7 @@ bool Banker::StartGame(Tavrin::Player* myPlayer, const std::vector<Tavrin::Playe
 
 void Banker::StartTurnClock() {
     _turnClockStart = GetWorld().GetClock().Time();
-    RoomProperties::SetFloat(RoomService(), Keys::TurnTimeElapsed, 0);
+    RoomProperties::SetFloat(CachedRoomService(), Keys::TurnTimeElapsed, 0);
 }
 
 bool Banker::TurnWaitGoesOn(float limit) const {
@@ -191,17 +243,17 @@ bool Banker::TurnWaitGoesOn(float limit) const {
 
 double Banker::TurnWaitStep(float limit) {
     const double elapsed = GetWorld().GetClock().Time() - _turnClockStart;
-    RoomProperties::SetFloat(RoomService(), Keys::TurnTimeElapsed, static_cast<float>(elapsed));
+    RoomProperties::SetFloat(CachedRoomService(), Keys::TurnTimeElapsed, static_cast<float>(elapsed));
     double step = std::max(0.0, limit - elapsed);
     // Other clients draw their turn timers from the property; nobody else: no updates needed.
-    auto* rooms = RoomService();
+    auto* rooms = CachedRoomService();
     if (rooms && rooms->PlayerCount() > 1) step = std::min(step, TURN_TIME_PUBLISH_INTERVAL);
     return step;
 }
 
 void Banker::EndTurnWait() {
     _inTurnWait = false;
-    RoomProperties::SetFloat(RoomService(), Keys::TurnTimeElapsed, TurnTimeElapsed());
+    RoomProperties::SetFloat(CachedRoomService(), Keys::TurnTimeElapsed, TurnTimeElapsed());
 }
 
 bool Banker::RoundOver() {
@@ -237,14 +289,14 @@ Engine::Task Banker::GamePlay() {
         const PlayerAndBets bets = CurrentPlayerAndBets();
         for (auto* seat : PlayingOtherPlayersInOrder())
             if (!bets.HasBet(seat->Id())) seat->FailBetting();
-        if (PlayingOtherPlayersInOrder().empty()) {
+        if (PlayingOtherCount() == 0) {
             CompleteGame();
             co_return;
         }
         SetPlayStatus(GamePlayStatus::CardSplit);
         co_await Engine::WaitForSeconds{1};
         if (RoundOver()) co_return;
-        if (PlayingOtherPlayersInOrder().empty()) {
+        if (PlayingOtherCount() == 0) {
             SettleWhatIsLeft();
             CompleteGame();
             co_return;
@@ -262,7 +314,7 @@ Engine::Task Banker::GamePlay() {
                 if (RoundOver()) co_return;
             }
         }
-        if (PlayingOtherPlayersInOrder().empty()) {
+        if (PlayingOtherCount() == 0) {
             SettleWhatIsLeft();
             CompleteGame();
             co_return;
@@ -394,7 +446,7 @@ void Banker::Bet(Tavrin::Player& player, int value) {
     ChangeBankerBalance(-value);
     bets.AddPlayerBet(player.Id(), value);
     SetPlayerAndBets(bets);
-    if (bets.Count() >= PlayingOtherPlayersInOrder().size()) SetPlayStatus(GamePlayStatus::CardSplit);
+    if (bets.Count() >= PlayingOtherCount()) SetPlayStatus(GamePlayStatus::CardSplit);
 }
 
 void Banker::Draw(Tavrin::Player& player) {
@@ -490,8 +542,9 @@ void Banker::Boomed() {
 }
 
 void Banker::CheckAndCompleteTheGame(const std::vector<int>& exceptPlayers) {
-    for (auto* seat : PlayingOtherPlayersInOrder())
-        if (seat->RoundStatus() != PlayerRoundStatus::Resulted &&
+    for (const auto& handle : _otherPlayers)
+        if (auto* seat = handle.Get(); seat && seat->Status() == PlayerStatus::Playing &&
+                                       seat->RoundStatus() != PlayerRoundStatus::Resulted &&
             std::find(exceptPlayers.begin(), exceptPlayers.end(), seat->Id()) == exceptPlayers.end())
             return;
     CompleteGame();
@@ -504,6 +557,9 @@ void Banker::CompleteGame() {
     if (auto* banker = _bankerSeat.Get()) banker->ShowAllCardsIfNot();
     _completedRaised = true;
     SetPlayStatus(GamePlayStatus::GameCompleted);
+    // The next round may run on another client: read the room's state from here on. The
+    // properties hold exactly what this copy holds.
+    _runningHere = false;
     CheckChips("Complete Game");
     GameCompleted.Invoke();
 }

@@ -66,11 +66,13 @@ public:
     int OtherPlayerCount() const;
     int TotalCurrentBet() const;
     float TurnTimeElapsed() const;
-    PlayerAndBets CurrentPlayerAndBets() const;
+    const PlayerAndBets& CurrentPlayerAndBets() const;
 
     // --- derived
     Tavrin::Player* Player() const;
     std::vector<Tavrin::Player*> PlayingOtherPlayersInOrder() const;
+    std::size_t PlayingOtherCount() const;
+    bool AnyPlayingOtherNotResulted() const;
     int MinBet() const;
     int MaxTotalBet() const;
     float PlayerTurnTime() const { return _playerTurnTime; }
@@ -121,12 +123,25 @@ private:
 
     Tavrin::Player* OtherPlayerWithId(int id) const;
     Tavrin::Player* SeatWithId(int id) const;
-    bool AnyPlayingOtherNotResulted() const;
     void ChangeBankerBalance(int delta);
     void RefuseBet(Tavrin::Player& player, int value, const char* reason);
     void SettleWhatIsLeft();
     void CheckChips(const char* step);
     void LogFailure(const std::string& what);
+
+    // The round state as this client last wrote it. While this client runs the round it is the
+    // only writer and its writes are visible to its reads at once, so its reads use this copy;
+    // other clients read the room properties.
+    struct RoundState {
+        int playerId = -1;
+        GamePlayStatus playStatus = GamePlayStatus::None;
+        int round = 0;
+        int topCardIndex = 0;
+        int otherPlayerCount = 0;
+        int totalCurrentBet = 0;
+    };
+    RoundState _state;
+    bool _runningHere = false;
 
     Engine::Handle<Tavrin::Player> _bankerSeat;
     std::vector<Engine::Handle<Tavrin::Player>> _otherPlayers;
@@ -140,6 +155,8 @@ private:
     float _playerTurnTime = 15;
     float _bankerTurnTime = 20;
     int _minBet = 0;
+    mutable std::string _betsText;
+    mutable PlayerAndBets _bets;
 };
 
 }  // namespace Tavrin

@@ -1,5 +1,7 @@
 #include "table/bet_result.h"
 
+#include "table/wire_forms.h"
+
 namespace Tavrin {
 
 std::string_view ToString(BetResultMethod method) {
@@ -14,8 +16,11 @@ std::string_view ToString(BetResultMethod method) {
     return "?";
 }
 
+std::string BetResult::ToJson() const { return WireForms::BetResultJson(*this); }
+
 std::optional<BetResult> BetResult::TryFromJson(std::string_view text) {
-    auto value = Engine::JsonUtility::TryFromJson<BetResult>(text);
+    auto value = WireForms::ReadCompactBetResult(text);
+    if (!value) value = Engine::JsonUtility::TryFromJson<BetResult>(text);
     if (!value) return std::nullopt;
     const auto result = static_cast<int>(value->result);
     const auto method = static_cast<int>(value->resultMethod);

@@ -14,6 +14,7 @@
 #include "table/banker.h"
 #include "table/player_controller.h"
 #include "table/seat_slots.h"
+#include "table/wire_forms.h"
 
 namespace Tavrin {
 
@@ -23,7 +24,7 @@ using Rooms::Delivery;
 using Rooms::RoomArgs;
 
 template <class T>
-const T* Arg(const RoomArgs& args, std::size_t index) {
+const T* Arg(Rooms::RoomArgsView args, std::size_t index) {
     return index < args.size() ? std::get_if<T>(&args[index]) : nullptr;
 }
 
@@ -106,7 +107,7 @@ void Player::OnDestroy() {
 // --- messaging
 
 void Player::Register(const char* name, Sender sender, Handler handler) {
-    _network->On(name, [this, name, sender, handler](const RoomArgs& args, const Rooms::MessageInfo& info) {
+    _network->On(name, [this, name, sender, handler](Rooms::RoomArgsView args, const Rooms::MessageInfo& info) {
         if (!MaySend(sender, info)) {
             GetWorld().GetLog().Write(std::string("Ignored ") + name + " from player " +
                                       std::to_string(info.SenderActorNumber) + " for seat " + std::to_string(_id));
@@ -116,7 +117,11 @@ void Player::Register(const char* name, Sender sender, Handler handler) {
     });
 }
 
-Rooms::RoomService* Player::RoomService() const { return GetWorld().GetService<Rooms::RoomService>(); }
+Rooms::RoomService* Player::RoomService() const {
+    // Looked up once: a scene's room service outlives the scene's seats.
+    if (!_rooms) _rooms = GetWorld().GetService<Rooms::RoomService>();
+    return _rooms;
+}
 
 bool Player::MaySend(Sender sender, const Rooms::MessageInfo& info) const {
     const int owner = OwnerActorNumber();
@@ -143,15 +148,20 @@ bool Player::IsMine() const {
     return !rooms || OwnerActorNumber() == rooms->LocalActorNumber();
 }
 
-void Player::Send(std::string_view name, RoomArgs args, Delivery delivery) {
+void Player::Send(Rooms::Name name, std::initializer_list<Rooms::RoomValue> args, Delivery delivery) {
+    const Rooms::RoomArgsView view(args.begin(), args.size());
     if (auto* rooms = RoomService())
-        rooms->Send(*_network, name, std::move(args), delivery);
+        rooms->Send(*_network, name, view, delivery);
     else
-        _network->Receive(name, args, Rooms::MessageInfo{0});
+        _network->Receive(name, view, Rooms::MessageInfo{0});
 }
 
-void Player::SendKept(std::string_view name, Rooms::RoomValue value) {
-    Send(name, RoomArgs{std::move(value)}, Delivery::ToAllKept);
+void Player::SendKept(Rooms::Name name, Rooms::RoomValue value) {
+    const Rooms::RoomArgsView view(&value, 1);
+    if (auto* rooms = RoomService())
+        rooms->Send(*_network, name, view, Delivery::ToAllKept);
+    else
+        _network->Receive(name, view, Rooms::MessageInfo{0});
 }
 
 // --- property writes: a kept message, skipped when the value is already held
@@ -189,7 +199,10 @@ void Player::SetBetResult(const std::optional<Tavrin::BetResult>& result) {
 void Player::SetCards(const std::optional<Tavrin::Cards>& cards) {
     const Tavrin::Cards& next = cards ? *cards : Tavrin::Cards{};
     if (_hasCards && next == _cards) return;
-    SendKept("SetCards", next.ToJson());
+    // The sender's own copy is the list it sent: its receiver need not read the text back.
+    _sentCardsText = WireForms::CardsJson(next);
+    _sentCards = next;
+    SendKept("SetCards", _sentCardsText);
 }
 
 void Player::SetStatus(PlayerStatus status) {
@@ -239,7 +252,11 @@ float Player::TurnTimeElapsed() const {
     return _turning && banker ? banker->TurnTimeElapsed() : 0.0f;
 }
 
-Tavrin::Banker* Player::Banker() const { return Tavrin::Banker::Instance(GetWorld()); }
+Tavrin::Banker* Player::Banker() const {
+    if (auto* banker = _banker.Get()) return banker;
+    _banker = Engine::HandleOf(Tavrin::Banker::Instance(GetWorld()));
+    return _banker.Get();
+}
 
 int Player::ChipPieces(int chips) const {
     auto* banker = Banker();
@@ -332,7 +349,7 @@ void Player::AddCard(const Model::Card& card) {
         ForceStand();
         if (auto* banker = Banker()) banker->Stand(*this);
     }
-    Send("AddCardRPC", {card.ToJson()}, Delivery::ToAll);
+    Send("AddCardRPC", {WireForms::CardJson(card)}, Delivery::ToAll);
     if (_roundStatus == PlayerRoundStatus::Drawing) SetRoundStatus(PlayerRoundStatus::Waiting);
 }
 
@@ -360,10 +377,7 @@ void Player::BetResultWithPlayer(const Tavrin::BetResult& result, const std::vec
     Send("BetResultWithPlayerRPC", {result.ToJson(), ids}, Delivery::ToAll);
     auto* banker = Banker();
     if (!banker) return;
-    const auto others = banker->PlayingOtherPlayersInOrder();
-    if (std::all_of(others.begin(), others.end(),
-                    [](Player* p) { return p->RoundStatus() == PlayerRoundStatus::Resulted; }))
-        ResultedAndEndTurn();
+    if (!banker->AnyPlayingOtherNotResulted()) ResultedAndEndTurn();
 }
 
 void Player::ResultedAndEndTurn() {
@@ -419,35 +433,35 @@ void Player::OnUpdateCards() {
         return;                                                                                       \
     }
 
-void Player::SetStatusRPC(const RoomArgs& args) {
+void Player::SetStatusRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetStatus");
     if (!InRange(*value, PlayerStatus::Disconnected)) return;
     _status = static_cast<PlayerStatus>(*value);
     if (_status != PlayerStatus::Playing && _playerAdapter) _playerAdapter->HideCards();
 }
 
-void Player::SetRoundStatusRPC(const RoomArgs& args) {
+void Player::SetRoundStatusRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetRoundStatus");
     if (!InRange(*value, PlayerRoundStatus::Betting)) return;
     _roundStatus = static_cast<PlayerRoundStatus>(*value);
 }
 
-void Player::SetIndexRPC(const RoomArgs& args) {
+void Player::SetIndexRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetIndex");
     _index = *value;
 }
 
-void Player::SetAvatarUrlRPC(const RoomArgs& args) {
+void Player::SetAvatarUrlRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, value, args, 0, "SetAvatarUrl");
     _avatarUrl = *value;
 }
 
-void Player::SetPlayerNameRPC(const RoomArgs& args) {
+void Player::SetPlayerNameRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, value, args, 0, "SetPlayerName");
     _playerName = *value;
 }
 
-void Player::SetPlayerBalanceRPC(const RoomArgs& args) {
+void Player::SetPlayerBalanceRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetPlayerBalance");
     if (*value == _balance) return;
     _balance = *value;
@@ -457,12 +471,12 @@ void Player::SetPlayerBalanceRPC(const RoomArgs& args) {
     }
 }
 
-void Player::SetBetRPC(const RoomArgs& args) {
+void Player::SetBetRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetBet");
     _betAmount = *value;
 }
 
-void Player::SetPlayerBetResultRPC(const RoomArgs& args) {
+void Player::SetPlayerBetResultRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "SetPlayerBetResult");
     if (text->empty()) {
         _betResult.reset();
@@ -476,8 +490,14 @@ void Player::SetPlayerBetResultRPC(const RoomArgs& args) {
     _betResult = *result;
 }
 
-void Player::SetCardsRPC(const RoomArgs& args) {
+void Player::SetCardsRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "SetCards");
+    if (!text->empty() && *text == _sentCardsText) {
+        _hasCards = true;
+        _cards = _sentCards;
+        RefreshHand();
+        return;
+    }
     try {
         auto cards = Tavrin::Cards::FromJsonOrAbsent(*text);
         _hasCards = cards.has_value();
@@ -489,37 +509,37 @@ void Player::SetCardsRPC(const RoomArgs& args) {
     RefreshHand();
 }
 
-void Player::SetTurningRPC(const RoomArgs& args) {
+void Player::SetTurningRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(bool, value, args, 0, "SetTurning");
     _turning = *value;
     // However the turn ended, the controller goes off with it on the client that has one.
     if (!_turning && _controller && _controller->Active()) _controller->SetActive(false);
 }
 
-void Player::SetBankerRPC(const RoomArgs& args) {
+void Player::SetBankerRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(bool, value, args, 0, "SetBanker");
     _isBanker = *value;
 }
 
-void Player::SetIdRPC(const RoomArgs& args) {
+void Player::SetIdRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetId");
     _id = *value;
 }
 
-void Player::AddCardRPC(const RoomArgs&) { OnUpdateCards(); }
+void Player::AddCardRPC(Rooms::RoomArgsView) { OnUpdateCards(); }
 
-void Player::DrawRPC(const RoomArgs&) {
+void Player::DrawRPC(Rooms::RoomArgsView) {
     GetWorld().GetLog().Write(_localPlayer ? "Draw-True" : "Draw-False");
     if (auto* banker = Banker()) banker->Draw(*this);
 }
 
-void Player::StandRPC(const RoomArgs&) {
+void Player::StandRPC(Rooms::RoomArgsView) {
     if (_playerAdapter) _playerAdapter->StopTurnSound();
     if (auto* banker = Banker()) banker->Stand(*this);
     TurnEnd();
 }
 
-void Player::BetRPC(const RoomArgs& args) {
+void Player::BetRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "BetRPC");
     if (_playerAdapter) {
         _playerAdapter->StopTurnSound();
@@ -529,19 +549,19 @@ void Player::BetRPC(const RoomArgs& args) {
     TurnEnd();
 }
 
-void Player::StartBettingRPC(const RoomArgs&) {
+void Player::StartBettingRPC(Rooms::RoomArgsView) {
     if (_controller) _controller->SetActive(true);
     IndicatePlayerTurn();
 }
 
-void Player::FailBettingRPC(const RoomArgs&) { TurnEnd(); }
+void Player::FailBettingRPC(Rooms::RoomArgsView) { TurnEnd(); }
 
-void Player::StartTurnRPC(const RoomArgs&) {
+void Player::StartTurnRPC(Rooms::RoomArgsView) {
     if (_controller) _controller->SetActive(true);
     IndicatePlayerTurn();
 }
 
-void Player::ApplyResultRPC(const RoomArgs& args) {
+void Player::ApplyResultRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "ApplyResultRPC");
     auto result = Tavrin::BetResult::TryFromJson(*text);
     if (!result) {
@@ -567,7 +587,7 @@ void Player::ApplyResultRPC(const RoomArgs& args) {
     }
 }
 
-void Player::BetResultWithPlayerRPC(const RoomArgs& args) {
+void Player::BetResultWithPlayerRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "BetResultWithPlayerRPC");
     TAVRIN_SEAT_ARG(std::string, idText, args, 1, "BetResultWithPlayerRPC");
     auto result = Tavrin::BetResult::TryFromJson(*text);
@@ -595,12 +615,12 @@ void Player::BetResultWithPlayerRPC(const RoomArgs& args) {
     });
 }
 
-void Player::ShowAllCardsFun(const RoomArgs&) {
+void Player::ShowAllCardsFun(Rooms::RoomArgsView) {
     _showCards = true;
     OnUpdateCards();
 }
 
-void Player::ResetForNextGameRPC(const RoomArgs&) {
+void Player::ResetForNextGameRPC(Rooms::RoomArgsView) {
     if (_status == PlayerStatus::GameOver) return;
     auto* banker = Banker();
     const int minBet = banker ? banker->MinBet() : 0;
@@ -615,12 +635,12 @@ void Player::ResetForNextGameRPC(const RoomArgs&) {
     if (_playerAdapter) _playerAdapter->HideCards();
 }
 
-void Player::ShowToastRPC(const RoomArgs& args) {
+void Player::ShowToastRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "ShowToastRPC");
     if (_playerAdapter) _playerAdapter->ShowToast(*text, 2);
 }
 
-void Player::SendMessageRPC(const RoomArgs& args) {
+void Player::SendMessageRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "SendMessageRPC");
     GotMessage.Invoke(*this, *text);
 }

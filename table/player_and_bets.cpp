@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "table/wire_forms.h"
+
 namespace Tavrin {
 
 void PlayerAndBets::RemovePlayerBet(int playerId) {
@@ -24,6 +26,8 @@ int PlayerAndBets::Total() const {
     for (const auto& entry : _playerAndBets) total += entry.bet;
     return static_cast<int>(total);
 }
+
+std::string PlayerAndBets::ToJson() const { return WireForms::PlayerAndBetsJson(*this); }
 
 std::optional<PlayerAndBets> PlayerAndBets::TryFromJson(std::string_view text) {
     if (text.empty()) return PlayerAndBets{};

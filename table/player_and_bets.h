@@ -22,7 +22,7 @@ public:
     int Total() const;
     const std::vector<PlayerAndBet>& Entries() const { return _playerAndBets; }
 
-    std::string ToJson() const { return Engine::JsonUtility::ToJson(*this); }
+    std::string ToJson() const;
     // Absent or empty text reads as the empty list; malformed text gives none.
     static std::optional<PlayerAndBets> TryFromJson(std::string_view text);
 

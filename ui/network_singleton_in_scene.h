@@ -15,6 +15,9 @@ class NetworkSingletonInScene : public SingletonInScene<T>, public Rooms::RoomCa
 protected:
     // The world's room service, or none.
     Rooms::RoomService* RoomService() const { return this->GetWorld().template GetService<Rooms::RoomService>(); }
+    // The room service this object registered with when it was enabled; a scene's room service
+    // outlives the scene's objects, so hot paths may use it without a lookup.
+    Rooms::RoomService* CachedRoomService() const { return _registeredWith; }
 
     void OnEnable() override {
         _registeredWith = RoomService();

@@ -170,5 +170,6 @@ void TableSimulation::Report(std::ostream& out) const {
     out << "result methods:";
     for (const auto& [name, count] : _methods) out << ' ' << name << ' ' << count << ';';
     out << '\n';
-    out << "game time: " << static_cast<long long>(_world->GetClock().Time()) << " s\n";
+    out << "game time: " << static_cast<long long>(_world->GetClock().Time()) << " s in "
+        << _world->GetClock().FrameCount() << " frames\n";
 }

@@ -1,6 +1,7 @@
 #include "platform/rooms/offline_rooms.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -66,7 +67,8 @@ void OfflineRooms::JoinRoom(const std::string&) {
 void OfflineRooms::CreateRoom(const std::string& name, const RoomOptions& options) {
     _inRoom = true;
     _roomName = name.empty() ? "Offline" : name;
-    _roomProperties = options.CustomRoomProperties;
+    _roomProperties.clear();
+    for (const auto& [key, value] : options.CustomRoomProperties) SetRoomProperty(Name(key), value);
     Notify([](RoomCallbacks& target) { target.OnCreatedRoom(); });
     Notify([](RoomCallbacks& target) { target.OnJoinedRoom(); });
 }
@@ -89,21 +91,32 @@ std::optional<RoomPlayer> OfflineRooms::Player(int actorNumber) const {
 }
 
 std::optional<RoomValue> OfflineRooms::GetRoomProperty(std::string_view key) const {
-    if (!_inRoom) return std::nullopt;
-    auto found = _roomProperties.find(key);
-    if (found == _roomProperties.end()) return std::nullopt;
-    return found->second;
+    if (const RoomValue* value = FindRoomProperty(Name(key))) return *value;
+    return std::nullopt;
 }
 
 void OfflineRooms::SetRoomProperties(const RoomHashtable& properties) {
+    for (const auto& [key, value] : properties) SetRoomProperty(Name(key), value);
+}
+
+OfflineRooms::Property* OfflineRooms::FindProperty(Name key) {
+    for (auto& property : _roomProperties)
+        if (property.hash == key.hash && property.key == key.text) return &property;
+    return nullptr;
+}
+
+const RoomValue* OfflineRooms::FindRoomProperty(Name key) const {
+    if (!_inRoom) return nullptr;
+    auto* property = const_cast<OfflineRooms*>(this)->FindProperty(key);
+    return property ? &property->value : nullptr;
+}
+
+void OfflineRooms::SetRoomProperty(Name key, RoomValue value) {
     if (!_inRoom) return;
-    for (const auto& [key, value] : properties) {
-        auto found = _roomProperties.find(key);
-        if (found == _roomProperties.end())
-            _roomProperties.emplace(key, value);
-        else
-            found->second = value;
-    }
+    if (auto* property = FindProperty(key))
+        property->value = std::move(value);
+    else
+        _roomProperties.push_back({key.hash, std::string(key.text), std::move(value)});
 }
 
 Engine::GameObject* OfflineRooms::Instantiate(const std::string& templateName) {
@@ -121,7 +134,7 @@ void OfflineRooms::RegisterSceneObject(NetworkObject& object, int viewId) { obje
 
 void OfflineRooms::UnregisterSceneObject(NetworkObject&) {}
 
-void OfflineRooms::Send(NetworkObject& target, std::string_view name, RoomArgs args, Delivery) {
+void OfflineRooms::Send(NetworkObject& target, Name name, RoomArgsView args, Delivery) {
     // The only client is the sender: it runs the message at once. Nobody can join later, so a
     // kept message needs no keeping.
     if (!target.IsAlive()) return;

@@ -220,6 +220,13 @@ bool Banker::StartGame(Tavrin::Player* myPlayer, const std::vector<Tavrin::Playe
     SetTotalCurrentBet(0);
     SetTopCardIndex(0);
     _currentGameCardsOrder = Model::Deck::Shuffled(GetWorld().GetRandom());
+    if (!_nextDeckTop.empty()) {
+        std::vector<Model::Card> deck = std::move(_nextDeckTop);
+        _nextDeckTop.clear();
+        for (const auto& card : _currentGameCardsOrder)
+            if (std::find(deck.begin(), deck.end(), card) == deck.end()) deck.push_back(card);
+        _currentGameCardsOrder = std::move(deck);
+    }
     _chipsAtStake = ChipsAtStake();
     _turnPlayer = {};
 

@@ -88,6 +88,9 @@ public:
 
     // Turn times, for tests; read from the game settings when the engine starts.
     void SetTurnTimes(float playerTurnTime, float bankerTurnTime);
+    // The next round deals these cards from the top instead of a shuffled deck (tests, tools);
+    // the rest of the deck follows in shuffled order.
+    void SetNextDeck(std::vector<Model::Card> top) { _nextDeckTop = std::move(top); }
     // The table kind's minimum bet; the table controller sets it from its room info.
     void SetMinBet(int minBet) { _minBet = minBet; }
 
@@ -146,6 +149,7 @@ private:
     Engine::Handle<Tavrin::Player> _bankerSeat;
     std::vector<Engine::Handle<Tavrin::Player>> _otherPlayers;
     std::vector<Model::Card> _currentGameCardsOrder;
+    std::vector<Model::Card> _nextDeckTop;
     Engine::TaskHandle _gamePlay;
     Engine::Handle<Tavrin::Player> _turnPlayer;
     double _turnClockStart = 0;

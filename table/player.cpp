@@ -435,14 +435,16 @@ void Player::OnUpdateCards() {
 
 void Player::SetStatusRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetStatus");
-    if (!InRange(*value, PlayerStatus::Disconnected)) return;
+    if (!InRange(*value, PlayerStatus::Disconnected))
+        return GetWorld().GetLog().Write("Bad arguments of SetStatus for seat " + std::to_string(_id));
     _status = static_cast<PlayerStatus>(*value);
     if (_status != PlayerStatus::Playing && _playerAdapter) _playerAdapter->HideCards();
 }
 
 void Player::SetRoundStatusRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetRoundStatus");
-    if (!InRange(*value, PlayerRoundStatus::Betting)) return;
+    if (!InRange(*value, PlayerRoundStatus::Betting))
+        return GetWorld().GetLog().Write("Bad arguments of SetRoundStatus for seat " + std::to_string(_id));
     _roundStatus = static_cast<PlayerRoundStatus>(*value);
 }
 

@@ -27,7 +27,7 @@ class Player;
 // table runs at full speed on a fast-forwarded clock. Seats are held by weak handles: a seat
 // that has gone is settled, never dereferenced.
 class Banker : public NetworkSingletonInScene<Banker> {
-public:
+  public:
     static constexpr float WAIT_BEFORE_ROUND = 5.0f;
     // The other clients' turn timers follow TurnTimeElapsed at about this interval.
     static constexpr double TURN_TIME_PUBLISH_INTERVAL = 0.1;
@@ -100,10 +100,10 @@ public:
     // Room service callback: a client left.
     void OnPlayerLeftRoom(const Rooms::RoomPlayer& player) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Engine::Task GamePlay();
     bool RunsRound() const { return IsPlayer() || IsMyFakePlayer(); }
     bool Completed() const { return PlayStatus() == GamePlayStatus::GameCompleted; }

@@ -41,7 +41,7 @@ class PlayerController;
 // room service, so the same code runs there. A message with missing or ill-typed arguments, or
 // from a client that may not send it, is ignored with a log line.
 class Player : public Engine::Component {
-public:
+  public:
     using Sound = SeatPresenter::Sound;
 
     // --- replicated state
@@ -127,12 +127,12 @@ public:
     // Every live seat object of the world, in the order they were made.
     static std::vector<Player*> All(Engine::World& world);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     enum class Sender { Owner, Authority };
     using Handler = void (Player::*)(Rooms::RoomArgsView);
 

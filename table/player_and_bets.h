@@ -11,7 +11,7 @@ namespace Tavrin {
 // The bets placed in the current round, in the order they were placed. JSON form:
 // {"_playerAndBets":[{"playerId":3,"bet":500}]}; the empty list is {"_playerAndBets":[]}.
 class PlayerAndBets {
-public:
+  public:
     void AddPlayerBet(int playerId, int bet) { _playerAndBets.push_back({playerId, bet}); }
     void RemovePlayerBet(int playerId);
     void ClearPlayerBets() { _playerAndBets.clear(); }
@@ -28,7 +28,7 @@ public:
 
     TAVRIN_JSON_FIELDS(_playerAndBets)
 
-private:
+  private:
     std::vector<PlayerAndBet> _playerAndBets;
 };
 

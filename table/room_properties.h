@@ -14,7 +14,7 @@ namespace Tavrin {
 // gives def when there is no room service, no room, no such key or a value of another kind; a
 // write sends an unconditional update of that one key (last writer wins).
 class RoomProperties {
-public:
+  public:
     static int GetInt(Rooms::Name key, int def = 0);
     static float GetFloat(Rooms::Name key, float def = 0);
     static std::string GetString(Rooms::Name key, const std::string& def = "");
@@ -27,7 +27,8 @@ public:
     // The same on a given service (for code that keeps its own reference).
     static int GetInt(const Rooms::RoomService* rooms, Rooms::Name key, int def = 0);
     static float GetFloat(const Rooms::RoomService* rooms, Rooms::Name key, float def = 0);
-    static std::string GetString(const Rooms::RoomService* rooms, Rooms::Name key, const std::string& def = "");
+    static std::string GetString(const Rooms::RoomService* rooms, Rooms::Name key,
+                                 const std::string& def = "");
     static void SetInt(Rooms::RoomService* rooms, Rooms::Name key, int val);
     static void SetFloat(Rooms::RoomService* rooms, Rooms::Name key, float val);
     static void SetString(Rooms::RoomService* rooms, Rooms::Name key, const std::string& val);

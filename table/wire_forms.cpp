@@ -31,13 +31,15 @@ bool ReadField(std::string_view& text, std::string_view key, int& value) {
         return false;
     text.remove_prefix(key.size() + 3);
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{}) return false;
+    if (error != std::errc{})
+        return false;
     text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     return true;
 }
 
 bool Expect(std::string_view& text, char c) {
-    if (text.empty() || text.front() != c) return false;
+    if (text.empty() || text.front() != c)
+        return false;
     text.remove_prefix(1);
     return true;
 }
@@ -57,7 +59,8 @@ std::string WireForms::CardsJson(const Cards& cards) {
     out += "{\"_cards\":[";
     bool first = true;
     for (const auto& card : cards) {
-        if (!first) out += ',';
+        if (!first)
+            out += ',';
         first = false;
         AppendCard(out, card);
     }
@@ -84,7 +87,8 @@ std::string WireForms::PlayerAndBetsJson(const PlayerAndBets& bets) {
     out += "{\"_playerAndBets\":[";
     bool first = true;
     for (const auto& entry : bets.Entries()) {
-        if (!first) out += ',';
+        if (!first)
+            out += ',';
         first = false;
         out += "{\"playerId\":";
         Append(out, entry.playerId);

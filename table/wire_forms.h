@@ -14,7 +14,7 @@ class PlayerAndBets;
 // the text the engine's JSON utility gives for the same value (tests hold them to it); seat
 // messages and the bet list are written many times per round, so they skip building a tree.
 class WireForms {
-public:
+  public:
     static std::string CardJson(const Model::Card& card);
     static std::string CardsJson(const Cards& cards);
     static std::string BetResultJson(const BetResult& result);

@@ -13,7 +13,8 @@ struct Name {
 
     static constexpr std::uint64_t Hash(std::string_view name) {
         std::uint64_t value = 14695981039346656037ULL;  // FNV-1a
-        for (char c : name) value = (value ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        for (char c : name)
+            value = (value ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
         return value;
     }
     constexpr Name(const char* name) : text(name), hash(Hash(text)) {}

@@ -16,7 +16,7 @@ namespace Rooms {
 // the scene with a fixed id (RegisterSceneObject, owned by the room). The object's behaviours
 // register a handler per message name; the room service calls Receive on every client.
 class NetworkObject : public Engine::Component {
-public:
+  public:
     using Handler = std::function<void(RoomArgsView args, const MessageInfo& info)>;
 
     int ViewId() const { return _viewId; }
@@ -36,7 +36,7 @@ public:
         _isMine = isMine;
     }
 
-private:
+  private:
     struct Entry {
         std::uint64_t hash;
         std::string name;

@@ -17,7 +17,7 @@ namespace Rooms {
 // queue, so they arrive between frames as they would from the network. There are no other
 // clients, so a random join or a join by name always fails.
 class OfflineRooms : public RoomService {
-public:
+  public:
     explicit OfflineRooms(Engine::World& world);
     ~OfflineRooms() override;
 
@@ -61,7 +61,7 @@ public:
 
     static constexpr int LOCAL_ACTOR = 1;
 
-private:
+  private:
     template <class Call>
     void Post(Call call);
     void Notify(std::function<void(RoomCallbacks&)> call);

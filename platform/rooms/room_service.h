@@ -26,7 +26,7 @@ class RoomCallbacks;
 //     sender reach every client in sending order;
 //   - the sender stamped on a message is the real sending client.
 class RoomService {
-public:
+  public:
     virtual ~RoomService() = default;
 
     // --- connection and lobby

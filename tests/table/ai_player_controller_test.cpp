@@ -8,7 +8,7 @@ namespace {
 using namespace TableTesting;
 
 class AiTest : public TableFixture {
-protected:
+  protected:
     Tavrin::AIPlayerController* MakeAi(Tavrin::Player* seat) {
         auto* ai = seat->GetGameObject().AddComponent<Tavrin::AIPlayerController>();
         seat->SetController(ai);
@@ -32,7 +32,8 @@ TEST_F(AiTest, BetsWholeMinimumBetsWithinTheBankersCapacityAndItsOwnBalance) {
         EXPECT_EQ(bet % 100, 0);
         EXPECT_GE(bet, 100);
         EXPECT_LE(bet, 4900);
-        if (bet > 100) ++big;
+        if (bet > 100)
+            ++big;
         const int small = poorAi->ChooseBet();
         EXPECT_TRUE(small == 100 || small == 200) << small;
     }

@@ -24,8 +24,9 @@ TEST_F(TableFixture, AWholeRoundWithDrawAndStandChoicesSettlesEveryPlayerOnceAnd
     auto* p2 = AddSeat(2, 1000);
     const std::vector<Tavrin::Player*> all{bank, p1, p2};
     // Pass 1: p1, p2, banker; pass 2: the same; then p1's draw.
-    StartRound(bank, {p1, p2}, {C(R::Ten), C(R::Ten, S::Hearts), C(R::Ten, S::Clubs), C(R::Six), C(R::Eight),
-                                C(R::Seven), C(R::Three)});
+    StartRound(bank, {p1, p2},
+               {C(R::Ten), C(R::Ten, S::Hearts), C(R::Ten, S::Clubs), C(R::Six), C(R::Eight), C(R::Seven),
+                C(R::Three)});
     EXPECT_EQ(ControllerOf(p1)->activations, 1) << "the betting window switches the controller on";
     p1->Bet(200);
     EXPECT_EQ(banker->PlayStatus(), GamePlayStatus::Betting);
@@ -87,9 +88,12 @@ TEST_P(OutcomeTest, SettlesAsTheRulesSay) {
     p->Bet(500);
     RunToFirstTurn(2);
     const std::string does = c.playerDoes;
-    if (does == "stand") p->Stand();
-    if (does == "draw" || does == "draw-stand") p->Draw();
-    if (does == "draw-stand") p->Stand();
+    if (does == "stand")
+        p->Stand();
+    if (does == "draw" || does == "draw-stand")
+        p->Draw();
+    if (does == "draw-stand")
+        p->Stand();
     if (does == "draw3") {
         p->Draw();
         p->Draw();
@@ -98,8 +102,10 @@ TEST_P(OutcomeTest, SettlesAsTheRulesSay) {
     Run(does == "nothing" ? 15.5 : 0.5);
     if (banker->TurnPlayer() == bank) {
         const std::string bankerDoes = c.bankerDoes;
-        if (bankerDoes == "catch-all") bank->CatchAllPlayers();
-        if (bankerDoes == "draw") bank->Draw();
+        if (bankerDoes == "catch-all")
+            bank->CatchAllPlayers();
+        if (bankerDoes == "draw")
+            bank->Draw();
         Run(21);
     }
     EXPECT_EQ(completions, 1);
@@ -110,29 +116,66 @@ TEST_P(OutcomeTest, SettlesAsTheRulesSay) {
 }
 
 const Outcome OUTCOMES[] = {
-    {"special_hand_paid_at_once", {C(R::Ace), C(R::Ten, S::Hearts), C(R::King), C(R::Seven, S::Hearts)}, "nothing",
-     "nothing", {Result::Win, 500, BetResultMethod::None}, 9500},
-    {"bust_loses_when_caught", {C(R::Ten), C(R::Ten, S::Hearts), C(R::Six), C(R::Seven, S::Hearts), C(R::King)},
-     "draw", "catch-all", {Result::Lost, 0, BetResultMethod::Boomed}, 10500},
-    {"time_out_at_14_loses", {C(R::Ten), C(R::Ten, S::Hearts), C(R::Four), C(R::Seven, S::Hearts)}, "nothing",
-     "nothing", {Result::Lost, 0, BetResultMethod::TimeOut}, 10500},
+    {"special_hand_paid_at_once",
+     {C(R::Ace), C(R::Ten, S::Hearts), C(R::King), C(R::Seven, S::Hearts)},
+     "nothing",
+     "nothing",
+     {Result::Win, 500, BetResultMethod::None},
+     9500},
+    {"bust_loses_when_caught",
+     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Six), C(R::Seven, S::Hearts), C(R::King)},
+     "draw",
+     "catch-all",
+     {Result::Lost, 0, BetResultMethod::Boomed},
+     10500},
+    {"time_out_at_14_loses",
+     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Four), C(R::Seven, S::Hearts)},
+     "nothing",
+     "nothing",
+     {Result::Lost, 0, BetResultMethod::TimeOut},
+     10500},
     {"time_out_at_17_stands_and_is_compared",
-     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Seven), C(R::Eight, S::Hearts)}, "nothing", "nothing",
-     {Result::Lost, 0, BetResultMethod::Compare}, 10500},
-    {"equal_hands_push", {C(R::Ten), C(R::Ten, S::Hearts), C(R::Eight), C(R::Eight, S::Hearts)}, "stand",
-     "catch-all", {Result::Push, 500, BetResultMethod::Compare}, 10000},
-    {"banker_special_catches_all", {C(R::Ten), C(R::Ace, S::Hearts), C(R::Nine), C(R::Queen, S::Hearts)}, "nothing",
-     "nothing", {Result::Lost, 0, BetResultMethod::Compare}, 10500},
-    {"two_aces_beat_the_banker_special", {C(R::Ace), C(R::Ace, S::Hearts), C(R::Ace, S::Clubs), C(R::King, S::Hearts)},
-     "nothing", "nothing", {Result::Win, 500, BetResultMethod::None}, 9500},
-    {"banker_boom_pays_every_player", {C(R::Ten), C(R::Ten, S::Hearts), C(R::Eight), C(R::Six, S::Hearts),
-                                        C(R::King, S::Hearts)},
-     "stand", "draw", {Result::Win, 500, BetResultMethod::None}, 9500},
-    {"five_cards_under_21_win_at_once", {C(R::Two), C(R::Ten, S::Hearts), C(R::Three), C(R::Nine, S::Hearts),
-                                          C(R::Four), C(R::Five), C(R::Six)},
-     "draw3", "nothing", {Result::Win, 500, BetResultMethod::None}, 9500},
-    {"banker_time_out_catches_all", {C(R::Ten), C(R::Ten, S::Hearts), C(R::Nine), C(R::Seven, S::Hearts)}, "stand",
-     "nothing", {Result::Win, 500, BetResultMethod::None}, 9500},
+     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Seven), C(R::Eight, S::Hearts)},
+     "nothing",
+     "nothing",
+     {Result::Lost, 0, BetResultMethod::Compare},
+     10500},
+    {"equal_hands_push",
+     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Eight), C(R::Eight, S::Hearts)},
+     "stand",
+     "catch-all",
+     {Result::Push, 500, BetResultMethod::Compare},
+     10000},
+    {"banker_special_catches_all",
+     {C(R::Ten), C(R::Ace, S::Hearts), C(R::Nine), C(R::Queen, S::Hearts)},
+     "nothing",
+     "nothing",
+     {Result::Lost, 0, BetResultMethod::Compare},
+     10500},
+    {"two_aces_beat_the_banker_special",
+     {C(R::Ace), C(R::Ace, S::Hearts), C(R::Ace, S::Clubs), C(R::King, S::Hearts)},
+     "nothing",
+     "nothing",
+     {Result::Win, 500, BetResultMethod::None},
+     9500},
+    {"banker_boom_pays_every_player",
+     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Eight), C(R::Six, S::Hearts), C(R::King, S::Hearts)},
+     "stand",
+     "draw",
+     {Result::Win, 500, BetResultMethod::None},
+     9500},
+    {"five_cards_under_21_win_at_once",
+     {C(R::Two), C(R::Ten, S::Hearts), C(R::Three), C(R::Nine, S::Hearts), C(R::Four), C(R::Five), C(R::Six)},
+     "draw3",
+     "nothing",
+     {Result::Win, 500, BetResultMethod::None},
+     9500},
+    {"banker_time_out_catches_all",
+     {C(R::Ten), C(R::Ten, S::Hearts), C(R::Nine), C(R::Seven, S::Hearts)},
+     "stand",
+     "nothing",
+     {Result::Win, 500, BetResultMethod::None},
+     9500},
 };
 
 INSTANTIATE_TEST_SUITE_P(Round, OutcomeTest, ::testing::ValuesIn(OUTCOMES),
@@ -162,8 +205,8 @@ TEST_F(TableFixture, ASeatThatGoesMidRoundIsSettledNeverDereferenced) {
     auto* bank = AddSeat(0, 10000);
     auto* p1 = AddSeat(1, 1000);
     auto* p2 = AddSeat(2, 1000);
-    StartRound(bank, {p1, p2}, {C(R::Ten), C(R::Ten, S::Hearts), C(R::Ten, S::Clubs), C(R::Six), C(R::Eight),
-                                C(R::Seven)});
+    StartRound(bank, {p1, p2},
+               {C(R::Ten), C(R::Ten, S::Hearts), C(R::Ten, S::Clubs), C(R::Six), C(R::Eight), C(R::Seven)});
     p1->Bet(200);
     p2->Bet(300);
     RunToFirstTurn(3);
@@ -180,8 +223,8 @@ TEST_F(TableFixture, ASeatThatGoesMidRoundIsSettledNeverDereferenced) {
 struct RefusedBet {
     const char* name;
     int bet;
-    bool secondBet;     // the seat bets 200 first, then this
-    bool afterWindow;   // the window has closed
+    bool secondBet;    // the seat bets 200 first, then this
+    bool afterWindow;  // the window has closed
     bool fromBanker;
 };
 
@@ -198,7 +241,8 @@ TEST_P(RefusedBetTest, IsRefundedAndAddsNoEntry) {
         p1->Bet(200);
         expectedEntries = 1;
     }
-    if (c.afterWindow) Run(15.1);
+    if (c.afterWindow)
+        Run(15.1);
     const auto before = p1->PlayerBalance();
     Tavrin::Player* bettor = c.fromBanker ? bank : p1;
     const auto bettorBefore = bettor->PlayerBalance();
@@ -226,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Bets, RefusedBetTest, ::testing::ValuesIn(REFUSED),
 TEST_F(TableFixture, EachDrawRestartsTheTurnClock) {
     auto* bank = AddSeat(0, 10000);
     auto* p = AddSeat(1, 1000);
-    StartRound(bank, {p}, {C(R::Two), C(R::Ten, S::Hearts), C(R::Three), C(R::Seven, S::Hearts), C(R::Two, S::Hearts),
-                           C(R::Three, S::Hearts)});
+    StartRound(bank, {p},
+               {C(R::Two), C(R::Ten, S::Hearts), C(R::Three), C(R::Seven, S::Hearts), C(R::Two, S::Hearts),
+                C(R::Three, S::Hearts)});
     p->Bet(100);
     RunToFirstTurn(2);
     ASSERT_EQ(banker->TurnPlayer(), p);

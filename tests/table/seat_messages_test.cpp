@@ -23,7 +23,8 @@ TEST(WireFormsTest, ResultsAndBetListsHaveTheirExactJson) {
     EXPECT_EQ(bets.ToJson(), "{\"_playerAndBets\":[]}");
     bets.AddPlayerBet(3, 500);
     bets.AddPlayerBet(7, 200);
-    EXPECT_EQ(bets.ToJson(), "{\"_playerAndBets\":[{\"playerId\":3,\"bet\":500},{\"playerId\":7,\"bet\":200}]}");
+    EXPECT_EQ(bets.ToJson(),
+              "{\"_playerAndBets\":[{\"playerId\":3,\"bet\":500},{\"playerId\":7,\"bet\":200}]}");
     EXPECT_EQ(bets.ToJson(), Engine::JsonUtility::ToJson(bets));
     EXPECT_EQ(bets.GetBetForPlayer(7), 200);
     EXPECT_EQ(bets.GetBetForPlayer(4), 0);
@@ -36,7 +37,8 @@ TEST(WireFormsTest, ResultsAndBetListsHaveTheirExactJson) {
     EXPECT_EQ(result.ToJson(), Engine::JsonUtility::ToJson(result));
     EXPECT_EQ(BetResult::TryFromJson(result.ToJson()), result);
     // Other spellings of the same value still read; values outside the enumerations do not.
-    EXPECT_EQ(BetResult::TryFromJson("{ \"chips\": 5, \"result\": 2 }"), (BetResult{Result::Push, 5, BetResultMethod::None}));
+    EXPECT_EQ(BetResult::TryFromJson("{ \"chips\": 5, \"result\": 2 }"),
+              (BetResult{Result::Push, 5, BetResultMethod::None}));
     EXPECT_FALSE(BetResult::TryFromJson("{\"result\":9,\"chips\":5,\"resultMethod\":2}"));
     EXPECT_FALSE(BetResult::TryFromJson("{\"result\":0,"));
 
@@ -108,9 +110,16 @@ const BadMessage BAD_MESSAGES[] = {
     {"balance_as_text", "SetPlayerBalance", {std::string("9999")}, 1, "Bad arguments of SetPlayerBalance"},
     {"balance_missing", "SetPlayerBalance", {}, 1, "Bad arguments of SetPlayerBalance"},
     {"status_out_of_range", "SetStatus", {std::int32_t{42}}, 1, "Bad arguments of SetStatus"},
-    {"cards_malformed", "SetCards", {std::string("{\"_cards\":[{\"_rank\":99,\"_suit\":0}]}")}, 1,
+    {"cards_malformed",
+     "SetCards",
+     {std::string("{\"_cards\":[{\"_rank\":99,\"_suit\":0}]}")},
+     1,
      "Bad arguments of SetCards"},
-    {"result_malformed", "SetPlayerBetResult", {std::string("{\"result\":")}, 1, "Bad arguments of SetPlayerBetResult"},
+    {"result_malformed",
+     "SetPlayerBetResult",
+     {std::string("{\"result\":")},
+     1,
+     "Bad arguments of SetPlayerBetResult"},
     {"bet_from_another_client", "BetRPC", {std::int32_t{500}}, 7, "Ignored BetRPC from player 7"},
     {"balance_from_another_client", "SetPlayerBalance", {std::int32_t{1}}, 7, "Ignored SetPlayerBalance"},
     {"unknown_message", "MakeChipsRPC", {std::int32_t{1}}, 1, "Unknown message MakeChipsRPC"},

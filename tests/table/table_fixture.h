@@ -22,20 +22,23 @@ using Tavrin::Model::Card;
 using Tavrin::Model::CardRank;
 using Tavrin::Model::CardSuit;
 
-inline Card C(CardRank rank, CardSuit suit = CardSuit::Spades) { return Card(suit, rank); }
+inline Card C(CardRank rank, CardSuit suit = CardSuit::Spades) {
+    return Card(suit, rank);
+}
 
 // Records activations; the test acts for the seat.
 class ScriptedController : public Tavrin::PlayerController {
-public:
+  public:
     void SetActive(bool active) override {
-        if (active && !Active()) ++activations;
+        if (active && !Active())
+            ++activations;
         PlayerController::SetActive(active);
     }
     int activations = 0;
 };
 
 class TableFixture : public ::testing::Test {
-protected:
+  protected:
     TableFixture() {
         world.GetLog().KeepHistory(400);
         rooms = std::make_shared<Rooms::OfflineRooms>(world);
@@ -80,7 +83,8 @@ protected:
 
     long long Total(const std::vector<Tavrin::Player*>& seats) const {
         long long sum = 0;
-        for (auto* seat : seats) sum += seat->PlayerBalance();
+        for (auto* seat : seats)
+            sum += seat->PlayerBalance();
         return sum;
     }
 

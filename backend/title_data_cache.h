@@ -24,5 +24,6 @@ class TitleDataCache {
     // Caches every returned entry (keys not returned keep their old text), appends the users of a
     // returned "FakeUsers" entry that parses to fakeUsers, then completes with no error. On a
     // failed request: completes with the error, then logs "Error Load Title Data"; nothing changes.
+    // fakeUsers must outlive the answer (it is the backend manager's own list).
     static void Load(TitleDataSource& source, std::vector<Game::User>& fakeUsers, Completed completed);
 };

@@ -26,6 +26,12 @@ bool IsKey(const std::string& key) {
 }  // namespace
 
 std::filesystem::path PackagedTitleData::Folder() {
+    // Where the program is installed does not change while it runs.
+    static const std::filesystem::path folder = Find();
+    return folder;
+}
+
+std::filesystem::path PackagedTitleData::Find() {
     std::vector<std::filesystem::path> candidates;
     if (const char* dir = std::getenv("TAVRIN_ASSETS_DIR"); dir && *dir)
         candidates.emplace_back(dir);

@@ -12,4 +12,7 @@ class PackagedTitleData {
     static std::filesystem::path Folder();
     // The file's text; none when there is no such file.
     static std::optional<std::string> Read(const std::string& key);
+
+  private:
+    static std::filesystem::path Find();
 };

@@ -1,5 +1,6 @@
 #include "services/title_data.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -65,7 +66,9 @@ int TitleData::SeedFrom(const std::filesystem::path& folder) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        Set(key, text.str());
+        std::string content = text.str();
+        while (!content.empty() && std::isspace(static_cast<unsigned char>(content.back()))) content.pop_back();
+        Set(key, content);
         ++seeded;
     }
     return seeded;

@@ -16,13 +16,6 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::string Initial(const std::string& name) {
-    if (name.empty()) return "";
-    auto byte = static_cast<unsigned char>(name[0]);
-    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xe ? 3 : 4;
-    return name.substr(0, std::min(length, name.size()));
-}
-
 }  // namespace
 
 std::string ProfilePicture::Png(const SocialUser& user, int size) {
@@ -42,15 +35,12 @@ std::string ProfilePicture::Png(const SocialUser& user, int size) {
     cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
     cairo_arc(cr, size / 2.0, size / 2.0, size * 0.45, 0, 2 * M_PI);
     cairo_fill(cr);
-    std::string initials = Initial(user.firstName) + Initial(user.lastName);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size * 0.38);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, initials.c_str(), &extents);
-    cairo_move_to(cr, size / 2.0 - extents.width / 2.0 - extents.x_bearing,
-                  size / 2.0 - extents.height / 2.0 - extents.y_bearing);
+    // A plain silhouette: text would pull in the font system, which a server does not need.
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_show_text(cr, initials.c_str());
+    cairo_arc(cr, size / 2.0, size * 0.38, size * 0.15, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, size / 2.0, size * 0.86, size * 0.28, M_PI, 2 * M_PI);
+    cairo_fill(cr);
     cairo_destroy(cr);
     std::string png;
     cairo_surface_write_to_png_stream(surface, Append, &png);

@@ -1,6 +1,6 @@
 #pragma once
 // Draws the stand-in social network's profile pictures: a disc in a colour taken from the user
-// id with the person's initials, as PNG bytes.
+// id with a silhouette, as PNG bytes.
 
 #include <string>
 

@@ -72,6 +72,7 @@ bool Players::UpdateStatistics(const Session& session, const std::map<std::strin
                 {session.playerId, name, value, now});
         }
     });
+    if (applied && _written) _written();
     return applied;
 }
 

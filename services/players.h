@@ -5,6 +5,7 @@
 // Owned by ServerServices.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ public:
     void UpdateAvatarUrl(const Session& session, const std::string& avatarUrl);
 
     static bool IsValidKey(const std::string& key);
+    // Told after every committed statistics write (the leaderboard drops its cached pages).
+    void OnStatisticsWritten(std::function<void()> listener) { _written = std::move(listener); }
 
 private:
+    std::function<void()> _written;
     Storage& _storage;
     const ServiceConfig& _config;
 };

@@ -29,6 +29,7 @@ ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std
     _accounts = std::make_unique<Accounts>(_storage, *_sessions, *_hasher, *_limiter, *_social, _config);
     _players = std::make_unique<Players>(_storage, _config);
     _leaderboard = std::make_unique<Leaderboard>(_storage);
+    _players->OnStatisticsWritten([board = _leaderboard.get()] { board->NoteWrite(); });
     _friends = std::make_unique<Friends>(_storage);
     _titleData = std::make_unique<TitleData>(_storage);
 }

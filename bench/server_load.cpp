@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 // One keep-alive connection.
 class Connection {
-public:
+  public:
     explicit Connection(std::uint16_t port) : _stream(_io) {
         _stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         _stream.socket().set_option(tcp::no_delay(true));
@@ -45,7 +45,8 @@ public:
         http::request<http::string_body> request(verb, target, 11);
         request.set(http::field::host, "127.0.0.1");
         request.keep_alive(true);
-        if (!ticket.empty()) request.set(http::field::authorization, "Bearer " + ticket);
+        if (!ticket.empty())
+            request.set(http::field::authorization, "Bearer " + ticket);
         request.body() = body;
         request.prepare_payload();
         http::write(_stream, request);
@@ -54,7 +55,7 @@ public:
         return {static_cast<int>(response.result_int()), std::move(response.body())};
     }
 
-private:
+  private:
     net::io_context _io;
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
@@ -66,11 +67,13 @@ void Seed(Tavrin::Services::Storage& storage, std::int64_t players) {
         std::int64_t last = std::min(players, first + chunk - 1);
         storage.Write([&](Tavrin::Services::StorageTransaction& tx) {
             const std::string series =
-                "WITH RECURSIVE seq(n) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT n + 1 FROM seq WHERE n < ?) ";
-            tx.Execute(series +
-                           "INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) "
-                           "SELECT 'B' || n, 'Bot ' || n, 'local/1', 0, 0 FROM seq",
-                       {first, last});
+                "WITH RECURSIVE seq(n) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT n + 1 FROM seq WHERE n "
+                "< ?) ";
+            tx.Execute(
+                series +
+                    "INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) "
+                    "SELECT 'B' || n, 'Bot ' || n, 'local/1', 0, 0 FROM seq",
+                {first, last});
             // Values repeat, so the board has ties like a real one.
             tx.Execute(series +
                            "INSERT INTO player_statistics (player_id, name, value, updated_at) "
@@ -82,7 +85,8 @@ void Seed(Tavrin::Services::Storage& storage, std::int64_t players) {
 }
 
 double Percentile(std::vector<double>& values, double p) {
-    if (values.empty()) return 0;
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
 }
@@ -92,22 +96,27 @@ std::vector<double> Drive(int connections, double seconds, F&& request) {
     std::vector<std::vector<double>> latencies(connections);
     std::vector<std::thread> threads;
     std::atomic<bool> go{false};
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (int c = 0; c < connections; ++c) {
         threads.emplace_back([&, c] {
             auto state = request.Prepare(c);
-            while (!go) std::this_thread::yield();
+            while (!go)
+                std::this_thread::yield();
             for (int i = 0; Clock::now() < deadline; ++i) {
                 auto start = Clock::now();
                 request.Run(state, c, i);
-                latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                latencies[c].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         });
     }
     go = true;
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     std::vector<double> all;
-    for (auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
+    for (auto& list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
     return all;
 }
 
@@ -120,7 +129,8 @@ int main(int argc, char** argv) {
     int connections = 64;
     double seconds = 5;
     int threads = 0;
-    app.add_option("--database", database, "libpq connection string for PostgreSQL (default: SQLite in a temp folder)");
+    app.add_option("--database", database,
+                   "libpq connection string for PostgreSQL (default: SQLite in a temp folder)");
     app.add_option("--players", players, "Ranked players to create first");
     app.add_option("--connections", connections, "Concurrent keep-alive connections");
     app.add_option("--seconds", seconds, "Duration of each measurement");
@@ -139,7 +149,8 @@ int main(int argc, char** argv) {
     Tavrin::Server::TavrinServer server(options);
     std::uint16_t port = server.Start();
     auto& storage = server.GetServices().GetStorage();
-    std::string kind = storage.Dialect() == Tavrin::Services::StorageDialect::SQLite ? "SQLite" : "PostgreSQL";
+    std::string kind =
+        storage.Dialect() == Tavrin::Services::StorageDialect::SQLite ? "SQLite" : "PostgreSQL";
 
     auto seedStart = Clock::now();
     Seed(storage, players);
@@ -155,15 +166,16 @@ int main(int argc, char** argv) {
         };
         State Prepare(int) { return {std::make_unique<Connection>(port)}; }
         void Run(State& state, int c, int i) {
-            auto body = nlohmann::json{{"deviceId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)}};
+            auto body = nlohmann::json{
+                {"deviceId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)}};
             if (state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "").first != 200)
                 throw std::runtime_error("device log-in failed");
         }
     } login{port, run};
     auto loginLatencies = Drive(connections, seconds, login);
-    std::cout << kind << ": device log-ins: " << static_cast<long>(loginLatencies.size() / seconds) << " per second ("
-              << connections << " connections), p50 " << Percentile(loginLatencies, 0.5) << " ms, p99 "
-              << Percentile(loginLatencies, 0.99) << " ms\n";
+    std::cout << kind << ": device log-ins: " << static_cast<long>(loginLatencies.size() / seconds)
+              << " per second (" << connections << " connections), p50 " << Percentile(loginLatencies, 0.5)
+              << " ms, p99 " << Percentile(loginLatencies, 0.99) << " ms\n";
 
     struct TopHundred {
         std::uint16_t port;
@@ -180,17 +192,20 @@ int main(int argc, char** argv) {
             return state;
         }
         void Run(State& state, int, int) {
-            auto reply = state.connection->Send(http::verb::get, "/api/leaderboard/Coins?start=0&max=100", "", state.ticket);
-            if (reply.first != 200 || reply.second.size() < 1000) throw std::runtime_error("leaderboard read failed");
+            auto reply = state.connection->Send(http::verb::get, "/api/leaderboard/Coins?start=0&max=100", "",
+                                                state.ticket);
+            if (reply.first != 200 || reply.second.size() < 1000)
+                throw std::runtime_error("leaderboard read failed");
         }
     } board{port, run};
     auto boardLatencies = Drive(connections, seconds, board);
     std::cout << kind << ": top-100 leaderboard: " << static_cast<long>(boardLatencies.size() / seconds)
-              << " reads per second (" << connections << " connections), p50 " << Percentile(boardLatencies, 0.5)
-              << " ms, p99 " << Percentile(boardLatencies, 0.99) << " ms\n";
+              << " reads per second (" << connections << " connections), p50 "
+              << Percentile(boardLatencies, 0.5) << " ms, p99 " << Percentile(boardLatencies, 0.99)
+              << " ms\n";
     auto single = Drive(1, seconds / 2, board);
-    std::cout << kind << ": top-100 leaderboard, one connection: p50 " << Percentile(single, 0.5) << " ms, p99 "
-              << Percentile(single, 0.99) << " ms\n";
+    std::cout << kind << ": top-100 leaderboard, one connection: p50 " << Percentile(single, 0.5)
+              << " ms, p99 " << Percentile(single, 0.99) << " ms\n";
 
     server.Stop();
     std::error_code ec;

@@ -36,7 +36,7 @@ struct TavrinServerOptions {
 };
 
 class TavrinServer {
-public:
+  public:
     explicit TavrinServer(TavrinServerOptions options);
     ~TavrinServer();
 
@@ -48,7 +48,7 @@ public:
     std::uint16_t Port() const { return _port; }
     Services::ServerServices& GetServices() { return *_services; }
 
-private:
+  private:
     TavrinServerOptions _options;
     std::uint16_t _port = 0;
     std::unique_ptr<Services::Storage> _storage;

@@ -17,7 +17,7 @@ namespace Tavrin::Services {
 class Storage;
 
 class Leaderboard {
-public:
+  public:
     static constexpr int MAX_RESULTS = 100;
 
     struct Entry {
@@ -38,7 +38,7 @@ public:
     // Called after every committed statistics write.
     void NoteWrite();
 
-private:
+  private:
     Page Query(const std::string& statistic, std::int64_t start, std::int64_t max) const;
 
     struct Cached {

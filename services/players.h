@@ -19,7 +19,7 @@ class Storage;
 struct ServiceConfig;
 
 class Players {
-public:
+  public:
     static constexpr std::size_t MAX_ENTRIES = 32;
     static constexpr std::size_t MAX_KEY = 64;
     static constexpr std::size_t MAX_DATA_VALUE = 10000;
@@ -38,7 +38,7 @@ public:
     // Told after every committed statistics write (the leaderboard drops its cached pages).
     void OnStatisticsWritten(std::function<void()> listener) { _written = std::move(listener); }
 
-private:
+  private:
     std::function<void()> _written;
     Storage& _storage;
     const ServiceConfig& _config;

@@ -19,8 +19,10 @@ namespace Tavrin::Services {
 
 ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std::filesystem::path& dataDir)
     : _storage(storage), _config(std::move(config)) {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
-    if (!_config.now) _config.now = ServiceConfig::Default().now;
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium could not start");
+    if (!_config.now)
+        _config.now = ServiceConfig::Default().now;
     _hasher = std::make_unique<PasswordHasher>(_config);
     _sessions = std::make_unique<Sessions>(_storage, _config);
     _limiter = std::make_unique<LoginRateLimiter>(_config);

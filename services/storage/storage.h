@@ -14,7 +14,7 @@ class StorageTransaction;
 enum class StorageDialect { SQLite, PostgreSQL };
 
 class Storage {
-public:
+  public:
     using Work = std::function<void(StorageTransaction&)>;
 
     virtual ~Storage() = default;

@@ -40,7 +40,8 @@ void ServerFixture::Restart() {
 
 std::pair<std::string, std::string> ServerFixture::NewGuest(const std::string& name) {
     nlohmann::json body{{"deviceId", "test-device-secret-" + std::to_string(++_guests) + "-0123456789"}};
-    if (!name.empty()) body["displayName"] = name;
+    if (!name.empty())
+        body["displayName"] = name;
     auto reply = Client().Post("/api/auth/device", body);
     EXPECT_EQ(reply.status, 200) << reply.body;
     auto json = reply.Json();

@@ -14,7 +14,7 @@
 namespace Tavrin::Testing {
 
 class ServerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -30,7 +30,8 @@ protected:
     std::pair<std::string, std::string> NewGuest(const std::string& name = "");
 
     std::filesystem::path _dir;
-    std::shared_ptr<std::atomic<std::int64_t>> _clock = std::make_shared<std::atomic<std::int64_t>>(1'800'000'000);
+    std::shared_ptr<std::atomic<std::int64_t>> _clock =
+        std::make_shared<std::atomic<std::int64_t>>(1'800'000'000);
     std::atomic<std::int64_t>& _now = *_clock;
     std::unique_ptr<Server::TavrinServer> _server;
     std::unique_ptr<HttpClient> _client;

@@ -81,7 +81,8 @@ TEST_F(TransportTest, MetricsCountRequestsErrorsAndConnections) {
 
 TEST_F(TransportTest, StopAnswersWhatIsInProgressAndKeepsCommittedWrites) {
     auto [me, ticket] = NewGuest();
-    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 77}}}}, ticket).status, 200);
+    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 77}}}}, ticket).status,
+              200);
     GetServer().Stop();
     Restart();
     EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 77);

@@ -34,7 +34,8 @@ TEST(AvatarUrlPolicyTest, AcceptsBuiltInSocialAndWebPicturesOnly) {
         {"https://example.com/" + std::string(600, 'a'), false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(AvatarUrlPolicy::Accepts(c.url), c.accepted) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(AvatarUrlPolicy::Accepts(c.url), c.accepted) << c.url;
 }
 
 TEST(DisplayNamePolicyTest, TrimsAndBoundsNames) {
@@ -48,7 +49,8 @@ TEST(DisplayNamePolicyTest, TrimsAndBoundsNames) {
 
 TEST(TitleDataValidatorTest, ChecksTheShapesOfTheKnownKeys) {
     std::string seven = R"({"collectChips":1,"rewardChips":2})";
-    std::string week = "[" + seven + "," + seven + "," + seven + "," + seven + "," + seven + "," + seven + "," + seven + "]";
+    std::string week =
+        "[" + seven + "," + seven + "," + seven + "," + seven + "," + seven + "," + seven + "," + seven + "]";
     struct Case {
         const char* key;
         std::string text;

@@ -20,7 +20,8 @@ void StorageFixture::SetUp() {
     std::filesystem::create_directories(_dir);
     if (GetParam() == Services::StorageDialect::PostgreSQL) {
         const char* cluster = std::getenv("TAVRIN_TEST_POSTGRES");
-        if (!cluster || !*cluster) GTEST_SKIP() << "TAVRIN_TEST_POSTGRES is not set: no PostgreSQL cluster to test on";
+        if (!cluster || !*cluster)
+            GTEST_SKIP() << "TAVRIN_TEST_POSTGRES is not set: no PostgreSQL cluster to test on";
         _schema = "t" + suffix;
         {
             Services::PostgresStorage admin(cluster, 1);
@@ -37,14 +38,17 @@ void StorageFixture::SetUp() {
     _services = std::make_unique<Services::ServerServices>(*_storage, config, _dir);
 }
 
-std::unique_ptr<Services::Storage> StorageFixture::Reopen() { return Services::StorageFactory::Open(_database, _dir, 2); }
+std::unique_ptr<Services::Storage> StorageFixture::Reopen() {
+    return Services::StorageFactory::Open(_database, _dir, 2);
+}
 
 void StorageFixture::TearDown() {
     _services.reset();
     _storage.reset();
     if (!_schema.empty()) {
         Services::PostgresStorage admin(std::getenv("TAVRIN_TEST_POSTGRES"), 1);
-        admin.Write([&](Services::StorageTransaction& tx) { tx.Execute("DROP SCHEMA " + _schema + " CASCADE"); });
+        admin.Write(
+            [&](Services::StorageTransaction& tx) { tx.Execute("DROP SCHEMA " + _schema + " CASCADE"); });
     }
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);

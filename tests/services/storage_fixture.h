@@ -16,7 +16,7 @@
 namespace Tavrin::Testing {
 
 class StorageFixture : public ::testing::TestWithParam<Services::StorageDialect> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -28,7 +28,8 @@ protected:
     std::filesystem::path _dir;
     std::string _database;
     std::string _schema;
-    std::shared_ptr<std::atomic<std::int64_t>> _clock = std::make_shared<std::atomic<std::int64_t>>(1'800'000'000);
+    std::shared_ptr<std::atomic<std::int64_t>> _clock =
+        std::make_shared<std::atomic<std::int64_t>>(1'800'000'000);
     std::unique_ptr<Services::Storage> _storage;
     std::unique_ptr<Services::ServerServices> _services;
 };

@@ -28,7 +28,8 @@ class StorageTest : public StorageFixture {};
 
 std::int64_t Count(Services::Storage& storage, const std::string& table) {
     std::int64_t count = 0;
-    storage.Read([&](StorageTransaction& tx) { count = tx.Query("SELECT COUNT(*) FROM " + table)[0].Int(0); });
+    storage.Read(
+        [&](StorageTransaction& tx) { count = tx.Query("SELECT COUNT(*) FROM " + table)[0].Int(0); });
     return count;
 }
 
@@ -49,13 +50,15 @@ TEST_P(StorageTest, ADatabaseFromANewerServerIsRefused) {
 
 TEST_P(StorageTest, AThrowingWorkRollsBackAndDuplicatesAreConflicts) {
     EXPECT_THROW(GetStorage().Write([](StorageTransaction& tx) {
-        tx.Execute("INSERT INTO title_data (data_key, data_value) VALUES (?, ?)", {std::string("A"), std::string("1")});
+        tx.Execute("INSERT INTO title_data (data_key, data_value) VALUES (?, ?)",
+                   {std::string("A"), std::string("1")});
         throw std::runtime_error("changed my mind");
     }),
                  std::runtime_error);
     EXPECT_EQ(Count(GetStorage(), "title_data"), 0);
     auto insert = [](StorageTransaction& tx) {
-        tx.Execute("INSERT INTO title_data (data_key, data_value) VALUES (?, ?)", {std::string("A"), std::string("it's ?")});
+        tx.Execute("INSERT INTO title_data (data_key, data_value) VALUES (?, ?)",
+                   {std::string("A"), std::string("it's ?")});
     };
     GetStorage().Write(insert);
     EXPECT_THROW(GetStorage().Write(insert), Services::StorageConflict);
@@ -82,7 +85,8 @@ TEST_P(StorageTest, AccountsDeviceEmailAndTickets) {
     // Only hashes are stored: the ticket's text is nowhere in the database.
     std::int64_t plain = 0;
     GetStorage().Read([&](StorageTransaction& tx) {
-        plain = tx.Query("SELECT COUNT(*) FROM sessions WHERE ticket_hash = ?", {registered.ticket})[0].Int(0);
+        plain =
+            tx.Query("SELECT COUNT(*) FROM sessions WHERE ticket_hash = ?", {registered.ticket})[0].Int(0);
     });
     EXPECT_EQ(plain, 0);
 }
@@ -92,10 +96,13 @@ TEST_P(StorageTest, FirstLogInsOfOneDeviceAtOnceMakeOnePlayer) {
     std::vector<std::string> ids(6);
     for (std::size_t i = 0; i < ids.size(); ++i)
         threads.emplace_back([&, i] {
-            ids[i] = GetServices().GetAccounts().LoginWithDevice("storage-test-device-race", "", "addr").playerId;
+            ids[i] =
+                GetServices().GetAccounts().LoginWithDevice("storage-test-device-race", "", "addr").playerId;
         });
-    for (auto& thread : threads) thread.join();
-    for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& id : ids)
+        EXPECT_EQ(id, ids[0]);
     EXPECT_EQ(Count(GetStorage(), "players"), 1);
 }
 
@@ -108,12 +115,15 @@ TEST_P(StorageTest, StatisticsSequenceAndConcurrentWrites) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 1; i <= 15; ++i) players.UpdateStatistics(session, {{"S" + std::to_string(t), i}}, std::nullopt);
+            for (int i = 1; i <= 15; ++i)
+                players.UpdateStatistics(session, {{"S" + std::to_string(t), i}}, std::nullopt);
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     auto profile = players.Get(session, session.playerId);
     EXPECT_EQ(profile.statistics["Coins"], 10);
-    for (int t = 0; t < 6; ++t) EXPECT_EQ(profile.statistics["S" + std::to_string(t)], 15);
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(profile.statistics["S" + std::to_string(t)], 15);
 }
 
 TEST_P(StorageTest, LeaderboardTiesAndPages) {
@@ -121,7 +131,8 @@ TEST_P(StorageTest, LeaderboardTiesAndPages) {
     int values[] = {5, 9, 9, 1, 9};
     std::vector<std::string> ids;
     for (int i = 0; i < 5; ++i) {
-        auto login = accounts.LoginWithDevice("storage-test-device-" + std::to_string(1000 + i), "N" + std::to_string(i), "a");
+        auto login = accounts.LoginWithDevice("storage-test-device-" + std::to_string(1000 + i),
+                                              "N" + std::to_string(i), "a");
         ids.push_back(login.playerId);
         GetServices().GetPlayers().UpdateStatistics(GetServices().GetSessions().Authenticate(login.ticket),
                                                     {{"Coins", values[i]}}, std::nullopt);
@@ -156,13 +167,15 @@ TEST_P(StorageTest, FriendsAndTitleData) {
     auto& title = GetServices().GetTitleData();
     title.Set("GameSettings", R"({"_playerTurnTime":10,"_dailyBonus":1,"_bankerTurnTime":12})");
     title.Set("GameSettings", R"({"_playerTurnTime":11,"_dailyBonus":1,"_bankerTurnTime":12})");
-    EXPECT_EQ(title.GetOne("GameSettings").value_or(""), R"({"_playerTurnTime":11,"_dailyBonus":1,"_bankerTurnTime":12})");
+    EXPECT_EQ(title.GetOne("GameSettings").value_or(""),
+              R"({"_playerTurnTime":11,"_dailyBonus":1,"_bankerTurnTime":12})");
     EXPECT_THROW(title.Set("RoyaltyBonus", R"({"_targetAndRewardChips":[]})"), ServiceError);
     EXPECT_EQ(title.Keys(), (std::vector<std::string>{"GameSettings"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StorageTest,
-                         ::testing::Values(Services::StorageDialect::SQLite, Services::StorageDialect::PostgreSQL),
+                         ::testing::Values(Services::StorageDialect::SQLite,
+                                           Services::StorageDialect::PostgreSQL),
                          DialectName);
 
 TEST(PostgresTransactionTest, PlaceholdersBecomeNumberedOutsideQuotes) {

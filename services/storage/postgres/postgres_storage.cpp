@@ -12,7 +12,8 @@ struct PostgresStorage::Connection {
     pqxx::connection db;
 };
 
-PostgresStorage::PostgresStorage(std::string connection, int connections) : _connection(std::move(connection)) {
+PostgresStorage::PostgresStorage(std::string connection, int connections)
+    : _connection(std::move(connection)) {
     try {
         // Open one at once so that a wrong address fails at start, not at the first request.
         _idle.push_back(std::make_unique<Connection>(_connection));
@@ -74,7 +75,8 @@ void PostgresStorage::Run(const Work& work) {
             return;
         } catch (const pqxx::transaction_rollback& error) {
             Release(std::move(connection));
-            if (attempt >= 4) throw StorageError(error.what());
+            if (attempt >= 4)
+                throw StorageError(error.what());
         } catch (const pqxx::broken_connection& error) {
             Release(nullptr);
             throw StorageError(error.what());
@@ -88,7 +90,11 @@ void PostgresStorage::Run(const Work& work) {
     }
 }
 
-void PostgresStorage::Read(const Work& work) { Run(work); }
-void PostgresStorage::Write(const Work& work) { Run(work); }
+void PostgresStorage::Read(const Work& work) {
+    Run(work);
+}
+void PostgresStorage::Write(const Work& work) {
+    Run(work);
+}
 
 }  // namespace Tavrin::Services

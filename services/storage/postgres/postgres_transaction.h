@@ -11,7 +11,7 @@ class dbtransaction;
 namespace Tavrin::Services {
 
 class PostgresTransaction : public StorageTransaction {
-public:
+  public:
     explicit PostgresTransaction(pqxx::dbtransaction& transaction) : _transaction(transaction) {}
 
     std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlParam>& params) override;
@@ -20,7 +20,7 @@ public:
     // "?" placeholders to PostgreSQL's numbered "$1" form.
     static std::string Translate(std::string_view sql);
 
-private:
+  private:
     pqxx::dbtransaction& _transaction;
 };
 

@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
                    "Folder of <Key>.json defaults that seed a new database");
     app.add_option("--threads", options.threads, "Transport threads (default: one per processor)");
     app.add_flag("--quiet", quiet, "Do not log requests");
+    app.add_option("--logins-per-address", options.config.attemptsPerAddress,
+                   "Log-in attempts allowed per network address in five minutes")
+        ->default_val(options.config.attemptsPerAddress);
 
     auto* admin = app.add_subcommand("admin", "Edit the server's database");
     admin->require_subcommand(1);

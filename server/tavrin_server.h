@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ class ApiRouter;
 class HttpServer;
 class Metrics;
 class RequestLog;
+class WebSocketEndpoint;
 
 struct TavrinServerOptions {
     std::string bind = "127.0.0.1";
@@ -45,6 +47,10 @@ class TavrinServer {
     // Stops accepting, answers the requests in progress, closes the database. Safe to call twice.
     void Stop();
 
+    // Registers a WebSocket service (rooms, chat, push) for a path; call before Start. The
+    // endpoint must outlive the server.
+    void SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint) { _endpoints[path] = endpoint; }
+
     std::uint16_t Port() const { return _port; }
     Services::ServerServices& GetServices() { return *_services; }
 
@@ -57,6 +63,7 @@ class TavrinServer {
     std::unique_ptr<RequestLog> _log;
     std::unique_ptr<ApiRouter> _router;
     std::unique_ptr<HttpServer> _http;
+    std::map<std::string, WebSocketEndpoint*> _endpoints;
 };
 
 }  // namespace Tavrin::Server

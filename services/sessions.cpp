@@ -11,6 +11,10 @@ namespace Tavrin::Services {
 std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId) {
     std::int64_t now = _config.now();
     tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?", {playerId, now});
+    // Abandoned tickets of players who never come back go a few at a time.
+    tx.Execute(
+        "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE expires_at <= ? LIMIT 20)",
+        {now});
     std::string ticket = SecureRandom::Token(32);
     tx.Execute("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)",
                {SecureRandom::Hash(ticket), playerId, now + _config.ticketLifetime});

@@ -124,7 +124,10 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
     Grant grant{SecureRandom::Token(32), userId, permissions, _config.socialTokenLifetime};
     std::int64_t now = _config.now();
     _storage.Write([&](StorageTransaction& tx) {
-        tx.Execute("DELETE FROM social_tokens WHERE social_user_id = ? AND expires_at <= ?", {userId, now});
+        tx.Execute(
+            "DELETE FROM social_tokens WHERE token_hash IN (SELECT token_hash FROM social_tokens WHERE expires_at <= ? "
+            "LIMIT 20)",
+            {now});
         tx.Execute(
             "INSERT INTO social_tokens (token_hash, social_user_id, permissions, expires_at) VALUES (?, ?, "
             "?, ?)",

@@ -17,6 +17,7 @@ PostgresStorage::PostgresStorage(std::string connection, int connections)
     try {
         // Open one at once so that a wrong address fails at start, not at the first request.
         _idle.push_back(std::make_unique<Connection>(_connection));
+        _name = _idle.back()->db.dbname();
     } catch (const std::exception& error) {
         throw StorageError(std::string("cannot connect to PostgreSQL: ") + error.what());
     }
@@ -25,13 +26,7 @@ PostgresStorage::PostgresStorage(std::string connection, int connections)
 
 PostgresStorage::~PostgresStorage() = default;
 
-std::string PostgresStorage::Describe() const {
-    try {
-        return "postgresql:" + std::string(_idle.empty() ? "" : _idle.front()->db.dbname());
-    } catch (...) {
-        return "postgresql";
-    }
-}
+std::string PostgresStorage::Describe() const { return "postgresql:" + _name; }
 
 std::unique_ptr<PostgresStorage::Connection> PostgresStorage::Acquire() {
     std::unique_lock lock(_poolMutex);

@@ -31,6 +31,7 @@ class PostgresStorage : public Storage {
     void Run(const Work& work);
 
     std::string _connection;
+    std::string _name;
     std::mutex _poolMutex;
     std::condition_variable _poolReady;
     std::vector<std::unique_ptr<Connection>> _idle;

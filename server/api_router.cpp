@@ -25,8 +25,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// Texts are checked on the way in; should a stored one still hold broken UTF-8, it is replaced
+// rather than failing the answer.
 ApiResponse JsonResponse(const Json& json) {
-    return {200, "application/json", json.dump(), "", ""};
+    return {200, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), "", ""};
 }
 
 Json LoginJson(const Services::LoginResult& result, bool withFlag) {
@@ -103,7 +105,7 @@ ApiRouter::~ApiRouter() = default;
 
 ApiResponse ApiRouter::Error(int status, const std::string& code, const std::string& message) {
     Json json{{"error", code}, {"errorMessage", message}};
-    return {status, "application/json", json.dump(), code, ""};
+    return {status, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), code, ""};
 }
 
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {

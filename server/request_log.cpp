@@ -42,7 +42,8 @@ void RequestLog::Write(const ApiRequest& request, const ApiResponse& response, d
 
 void RequestLog::Note(const std::string& line) const {
     if (_logger)
-        _logger->info(nlohmann::ordered_json{{"note", line}}.dump());
+        _logger->info(nlohmann::ordered_json{{"note", line}}.dump(-1, ' ', false,
+                                                                  nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace Tavrin::Server

@@ -16,8 +16,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// Texts are checked on the way in; should a stored one still hold broken UTF-8, it is replaced
+// rather than failing the answer.
 ApiResponse JsonResponse(const Json& json) {
-    return {200, "application/json", json.dump(), "", ""};
+    return {200, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), "", ""};
 }
 
 std::string BearerOrQuery(const ApiRequest& request) {

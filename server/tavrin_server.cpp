@@ -31,7 +31,8 @@ std::uint16_t TavrinServer::Start() {
     _log = std::make_unique<RequestLog>(_options.logRequests);
     _router = std::make_unique<ApiRouter>(*_services, *_metrics);
     _http = std::make_unique<HttpServer>(*_router, *_metrics, *_log);
-    for (const auto& [path, endpoint] : _endpoints) _http->SetWebSocketEndpoint(path, endpoint);
+    for (const auto& [path, endpoint] : _endpoints)
+        _http->SetWebSocketEndpoint(path, endpoint);
     HttpServerOptions http;
     http.bind = _options.bind;
     http.port = _options.port;

@@ -49,7 +49,9 @@ class TavrinServer {
 
     // Registers a WebSocket service (rooms, chat, push) for a path; call before Start. The
     // endpoint must outlive the server.
-    void SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint) { _endpoints[path] = endpoint; }
+    void SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint) {
+        _endpoints[path] = endpoint;
+    }
 
     std::uint16_t Port() const { return _port; }
     Services::ServerServices& GetServices() { return *_services; }

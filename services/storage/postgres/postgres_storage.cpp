@@ -58,11 +58,12 @@ void PostgresStorage::Release(std::unique_ptr<Connection> connection) {
     _poolReady.notify_one();
 }
 
+template <class Transaction>
 void PostgresStorage::Run(const Work& work) {
     for (int attempt = 0;; ++attempt) {
         auto connection = Acquire();
         try {
-            pqxx::work transaction(connection->db);
+            Transaction transaction(connection->db);
             PostgresTransaction wrapped(transaction);
             work(wrapped);
             transaction.commit();
@@ -85,11 +86,9 @@ void PostgresStorage::Run(const Work& work) {
     }
 }
 
-void PostgresStorage::Read(const Work& work) {
-    Run(work);
-}
-void PostgresStorage::Write(const Work& work) {
-    Run(work);
-}
+// Reads run each statement on its own snapshot, which spares the BEGIN and COMMIT round trips
+// that would otherwise triple the cost of the one-statement reads behind every request.
+void PostgresStorage::Read(const Work& work) { Run<pqxx::nontransaction>(work); }
+void PostgresStorage::Write(const Work& work) { Run<pqxx::work>(work); }
 
 }  // namespace Tavrin::Services

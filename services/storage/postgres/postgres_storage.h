@@ -28,6 +28,7 @@ class PostgresStorage : public Storage {
     struct Connection;
     std::unique_ptr<Connection> Acquire();
     void Release(std::unique_ptr<Connection> connection);
+    template <class Transaction>
     void Run(const Work& work);
 
     std::string _connection;

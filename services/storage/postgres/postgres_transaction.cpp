@@ -40,7 +40,7 @@ std::string PostgresTransaction::Translate(std::string_view sql) {
     return out;
 }
 
-static pqxx::result Run(pqxx::dbtransaction& transaction, std::string_view sql,
+static pqxx::result Run(pqxx::transaction_base& transaction, std::string_view sql,
                         const std::vector<SqlParam>& params) {
     auto texts = AsText(params);
     try {

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/backend_service/device_secret.h"
 #include "platform/backend_service/http_backend_service.h"
 #include "platform/backend_service/in_process_backend_service.h"
 #include "platform/engine/main_queue.h"
+#include "platform/engine/protected_store.h"
 #include "tests/server/server_fixture.h"
 
 namespace Tavrin::Testing {
@@ -123,6 +125,22 @@ TEST_P(BackendServiceTest, ErrorsArriveUnchangedFromTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(Adapters, BackendServiceTest, ::testing::Values(Adapter::Http, Adapter::InProcess),
                          [](const auto& info) { return info.param == Adapter::Http ? "Http" : "InProcess"; });
+
+TEST_P(BackendServiceTest, TheDeviceSecretKeepsTheGuestAndTwoDevicesStayApart) {
+    Engine::MemoryProtectedStore device, otherDevice;
+    std::string secret = Platform::DeviceSecret::Get(device);
+    EXPECT_EQ(secret.size(), 32u);  // 128 bits
+    EXPECT_EQ(Platform::DeviceSecret::Get(device), secret);
+    EXPECT_NE(Platform::DeviceSecret::Get(otherDevice), secret);
+    auto login = [&](const std::string& id) {
+        return Wait<Platform::BackendLogin>([&](auto done) { _backend->LogInWithDevice(id, "", done); })
+            .value;
+    };
+    auto first = login(secret);
+    EXPECT_TRUE(first.newlyCreated);
+    EXPECT_EQ(login(Platform::DeviceSecret::Get(device)).playerId, first.playerId);
+    EXPECT_NE(login(Platform::DeviceSecret::Get(otherDevice)).playerId, first.playerId);
+}
 
 TEST(HttpBackendServiceTest, PasswordsGoOverPlainHttpOnlyToThisComputer) {
     using Platform::HttpBackendService;

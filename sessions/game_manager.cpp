@@ -15,9 +15,12 @@ struct CurrentLoadGameData {
 
 CurrentLoadGameData* Slot(bool create) {
     Engine::World* world = Engine::World::Current();
-    if (!world) return nullptr;
-    if (auto* slot = world->GetService<CurrentLoadGameData>()) return slot;
-    if (!create) return nullptr;
+    if (!world)
+        return nullptr;
+    if (auto* slot = world->GetService<CurrentLoadGameData>())
+        return slot;
+    if (!create)
+        return nullptr;
     auto slot = std::make_shared<CurrentLoadGameData>();
     world->SetService<CurrentLoadGameData>(slot);
     return slot.get();
@@ -27,7 +30,8 @@ CurrentLoadGameData* Slot(bool create) {
 
 void GameManager::LoadTheGame(const Tavrin::LoadGameData& data) {
     SetLoadGameData(data);
-    if (Engine::World* world = Engine::World::Current()) world->LoadScene(MAIN_SCENE);
+    if (Engine::World* world = Engine::World::Current())
+        world->LoadScene(MAIN_SCENE);
 }
 
 void GameManager::LoadTheGame(const std::string& roomInfoId) {
@@ -37,7 +41,8 @@ void GameManager::LoadTheGame(const std::string& roomInfoId) {
 }
 
 void GameManager::LoadTheMainMenu() {
-    if (Engine::World* world = Engine::World::Current()) world->LoadScene(MENU_SCENE);
+    if (Engine::World* world = Engine::World::Current())
+        world->LoadScene(MENU_SCENE);
 }
 
 Tavrin::LoadGameData GameManager::LoadGameData() {
@@ -46,9 +51,12 @@ Tavrin::LoadGameData GameManager::LoadGameData() {
 }
 
 void GameManager::SetLoadGameData(const Tavrin::LoadGameData& data) {
-    if (auto* slot = Slot(true)) slot->data = data;
+    if (auto* slot = Slot(true))
+        slot->data = data;
 }
 
-bool GameManager::PlayingGame() { return LevelManager::Instance() != nullptr; }
+bool GameManager::PlayingGame() {
+    return LevelManager::Instance() != nullptr;
+}
 
 }  // namespace Tavrin

@@ -10,7 +10,7 @@ namespace Tavrin {
 // scene "MainMenu" and the table scene "Main". Its record is held per world for the whole run
 // (one copy per client); every member is static and reaches the current world.
 class GameManager : public Singleton<GameManager> {
-public:
+  public:
     static constexpr const char* MAIN_SCENE = "Main";
     static constexpr const char* MENU_SCENE = "MainMenu";
 

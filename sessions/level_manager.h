@@ -21,7 +21,7 @@ class SeatPresenter;
 // Banker-holding rule, used everywhere a banker is chosen or kept: a seat can hold the bank
 // when it can bet itself and can cover the minimum bet of every other seat that can bet.
 class LevelManager : public NetworkSingletonInScene<LevelManager> {
-public:
+  public:
     enum class State : std::int32_t { None = 0, Waiting = 1, Starting = 2, Playing = 3, Over = 4 };
 
     virtual State CurrentState() const { return _currentState; }
@@ -59,14 +59,14 @@ public:
     // Raised when play at this table stops for good (the game-over state).
     Engine::Event<> TableOver;
 
-protected:
+  protected:
     void Awake() override;
     // Play at this table has stopped: the game-over state.
     void StopTable();
 
     std::vector<Engine::Handle<Player>> players;
 
-private:
+  private:
     Engine::Task RestartCounter(float time);
 
     State _currentState = State::None;

@@ -7,8 +7,10 @@ namespace Tavrin {
 
 void LevelManagerProvider::Awake() {
     const bool multiPlayer = GameManager::MultiPlayer();
-    if (_singlePlayerLevelManager) _singlePlayerLevelManager->SetActive(!multiPlayer);
-    if (_multiPlayerLevelManager) _multiPlayerLevelManager->SetActive(multiPlayer);
+    if (_singlePlayerLevelManager)
+        _singlePlayerLevelManager->SetActive(!multiPlayer);
+    if (_multiPlayerLevelManager)
+        _multiPlayerLevelManager->SetActive(multiPlayer);
 }
 
 }  // namespace Tavrin

@@ -8,14 +8,14 @@ namespace Tavrin {
 // single-player one for a single-player table, the multiplayer one otherwise. The other stays
 // off until the scene is left.
 class LevelManagerProvider : public Engine::Component {
-public:
+  public:
     LevelManagerProvider(Engine::GameObject* singlePlayer, Engine::GameObject* multiPlayer)
         : _singlePlayerLevelManager(singlePlayer), _multiPlayerLevelManager(multiPlayer) {}
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Engine::GameObject* _singlePlayerLevelManager = nullptr;
     Engine::GameObject* _multiPlayerLevelManager = nullptr;
 };

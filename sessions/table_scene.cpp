@@ -24,12 +24,14 @@ void TableScene::Register(Engine::World& world, Decorate decorate) {
     RegisterPlayerTemplate(world);
     world.RegisterScene(GameManager::MAIN_SCENE, [decorate](Engine::World& w) {
         Build(w);
-        if (decorate) decorate(w);
+        if (decorate)
+            decorate(w);
     });
 }
 
 void TableScene::Build(Engine::World& world) {
-    if (!GameManager::MultiPlayer()) world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
+    if (!GameManager::MultiPlayer())
+        world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
     world.CreateObject("SeatSlots")->AddComponent<SeatSlots>();
     world.CreateObject("Banker")->AddComponent<Banker>();
 

@@ -10,7 +10,7 @@ namespace Tavrin {
 // offline room service at every load. The graphical client decorates the scene with its seat
 // views, HUD and human action panel.
 class TableScene {
-public:
+  public:
     using Decorate = std::function<void(Engine::World&)>;
 
     static void Register(Engine::World& world, Decorate decorate = {});

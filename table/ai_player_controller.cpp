@@ -10,10 +10,12 @@
 namespace Tavrin {
 
 void AIPlayerController::SetActive(bool active) {
-    if (active == _active) return;
+    if (active == _active)
+        return;
     _active = active;
     if (active) {
-        if (GetGameObject().ActiveInHierarchy()) StartCoroutine(StartPlay());
+        if (GetGameObject().ActiveInHierarchy())
+            StartCoroutine(StartPlay());
     } else {
         StopAllCoroutines();
     }
@@ -27,10 +29,12 @@ double AIPlayerController::Beat() const {
 int AIPlayerController::ChooseBet() {
     auto* banker = Banker();
     auto* seat = Player();
-    if (!banker || !seat) return 0;
+    if (!banker || !seat)
+        return 0;
     const int minBet = banker->MinBet();
     const int others = banker->OtherPlayerCount();
-    if (minBet <= 0) return 0;
+    if (minBet <= 0)
+        return 0;
     const int perSeat = others > 0 ? banker->MaxTotalBet() / others : 0;
     const int cap = perSeat / minBet * minBet;
     const int k = cap / minBet;
@@ -45,14 +49,17 @@ int AIPlayerController::ChooseBet() {
 
 Engine::Task AIPlayerController::StartPlay() {
     auto* banker = Banker();
-    if (!banker) co_return;
+    if (!banker)
+        co_return;
     const float turnTime = banker->PlayerTurnTime();
     co_await Engine::WaitForSeconds{GetWorld().GetRandom().Range(turnTime / 5.0f, turnTime / 2.5f)};
     auto* seat = Player();
     banker = Banker();
-    if (!seat || !banker || !_active) co_return;
+    if (!seat || !banker || !_active)
+        co_return;
     if (banker->PlayStatus() == GamePlayStatus::Betting) {
-        if (!seat->IsBanker()) seat->Bet(ChooseBet());
+        if (!seat->IsBanker())
+            seat->Bet(ChooseBet());
         co_return;
     }
 
@@ -61,15 +68,18 @@ Engine::Task AIPlayerController::StartPlay() {
         std::vector<Tavrin::Player*> standing;
         if (auto* banker = Banker())
             for (auto* other : banker->PlayingOtherPlayersInOrder())
-                if (other->RoundStatus() == PlayerRoundStatus::Standing) standing.push_back(other);
+                if (other->RoundStatus() == PlayerRoundStatus::Standing)
+                    standing.push_back(other);
         return standing;
     };
 
     while (seat->Points() <= 15 && seat->Cards().size() <= 4) {
         seat->Draw();
-        if (seat->BetResult() || !_active) co_return;
+        if (seat->BetResult() || !_active)
+            co_return;
         co_await Engine::WaitForSeconds{Beat()};
-        if (!(seat = Player())) co_return;
+        if (!(seat = Player()))
+            co_return;
     }
 
     Engine::Random& random = GetWorld().GetRandom();
@@ -79,11 +89,14 @@ Engine::Task AIPlayerController::StartPlay() {
         const bool risk = points < 19 ? r > 0.7f : r > 0.9f;
         if (risk && points <= 19 && seat->Cards().size() <= 4 && !seat->BetResult()) {
             seat->Draw();
-            if (!_active) co_return;
+            if (!_active)
+                co_return;
             co_await Engine::WaitForSeconds{Beat()};
-            if (!(seat = Player())) co_return;
+            if (!(seat = Player()))
+                co_return;
         }
-        if (_active && !seat->BetResult()) seat->Stand();
+        if (_active && !seat->BetResult())
+            seat->Stand();
         co_return;
     }
 
@@ -91,22 +104,29 @@ Engine::Task AIPlayerController::StartPlay() {
     if (risk && points <= 19 && seat->Cards().size() <= 4) {
         std::vector<Engine::Handle<Tavrin::Player>> toCatch;
         for (auto* other : standingOthers())
-            if (other->Cards().size() > 2 && toCatch.size() < 2) toCatch.push_back(Engine::HandleOf(other));
+            if (other->Cards().size() > 2 && toCatch.size() < 2)
+                toCatch.push_back(Engine::HandleOf(other));
         for (const auto& other : toCatch) {
-            if (!other || other->RoundStatus() != PlayerRoundStatus::Standing) continue;
+            if (!other || other->RoundStatus() != PlayerRoundStatus::Standing)
+                continue;
             seat->CatchPlayer(other.Get());
-            if (!_active) co_return;
+            if (!_active)
+                co_return;
             co_await Engine::WaitForSeconds{Beat()};
-            if (!(seat = Player())) co_return;
+            if (!(seat = Player()))
+                co_return;
         }
         if (!standingOthers().empty()) {
             seat->Draw();
-            if (!_active) co_return;
+            if (!_active)
+                co_return;
             co_await Engine::WaitForSeconds{Beat()};
-            if (!(seat = Player())) co_return;
+            if (!(seat = Player()))
+                co_return;
         }
     }
-    if (_active && !standingOthers().empty()) seat->CatchAllPlayers();
+    if (_active && !standingOthers().empty())
+        seat->CatchAllPlayers();
 }
 
 }  // namespace Tavrin

@@ -9,7 +9,7 @@ namespace Tavrin {
 // computer seat, on the seat's object, by PlayerExtensions::SetAsAIPlayer. Each activation runs
 // one play routine; deactivation stops it at once, so it never outlives its turn.
 class AIPlayerController : public PlayerController {
-public:
+  public:
     bool Active() const override { return _active; }
     void SetActive(bool active) override;
 
@@ -17,7 +17,7 @@ public:
     // seat, and never more than the seat's own balance.
     int ChooseBet();
 
-private:
+  private:
     Engine::Task StartPlay();
     double Beat() const;
 

@@ -27,7 +27,7 @@ class Player;
 // table runs at full speed on a fast-forwarded clock. Seats are held by weak handles: a seat
 // that has gone is settled, never dereferenced.
 class Banker : public NetworkSingletonInScene<Banker> {
-public:
+  public:
     static constexpr float WAIT_BEFORE_ROUND = 5.0f;
     // The other clients' turn timers follow TurnTimeElapsed at about this interval.
     static constexpr double TURN_TIME_PUBLISH_INTERVAL = 0.1;
@@ -66,11 +66,13 @@ public:
     int OtherPlayerCount() const;
     int TotalCurrentBet() const;
     float TurnTimeElapsed() const;
-    PlayerAndBets CurrentPlayerAndBets() const;
+    const PlayerAndBets& CurrentPlayerAndBets() const;
 
     // --- derived
     Tavrin::Player* Player() const;
     std::vector<Tavrin::Player*> PlayingOtherPlayersInOrder() const;
+    std::size_t PlayingOtherCount() const;
+    bool AnyPlayingOtherNotResulted() const;
     int MinBet() const;
     int MaxTotalBet() const;
     float PlayerTurnTime() const { return _playerTurnTime; }
@@ -86,6 +88,9 @@ public:
 
     // Turn times, for tests; read from the game settings when the engine starts.
     void SetTurnTimes(float playerTurnTime, float bankerTurnTime);
+    // The next round deals these cards from the top instead of a shuffled deck (tests, tools);
+    // the rest of the deck follows in shuffled order.
+    void SetNextDeck(std::vector<Model::Card> top) { _nextDeckTop = std::move(top); }
     // The table kind's minimum bet; the table controller sets it from its room info.
     void SetMinBet(int minBet) { _minBet = minBet; }
 
@@ -95,10 +100,10 @@ public:
     // Room service callback: a client left.
     void OnPlayerLeftRoom(const Rooms::RoomPlayer& player) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Engine::Task GamePlay();
     bool RunsRound() const { return IsPlayer() || IsMyFakePlayer(); }
     bool Completed() const { return PlayStatus() == GamePlayStatus::GameCompleted; }
@@ -121,16 +126,30 @@ private:
 
     Tavrin::Player* OtherPlayerWithId(int id) const;
     Tavrin::Player* SeatWithId(int id) const;
-    bool AnyPlayingOtherNotResulted() const;
     void ChangeBankerBalance(int delta);
     void RefuseBet(Tavrin::Player& player, int value, const char* reason);
     void SettleWhatIsLeft();
     void CheckChips(const char* step);
     void LogFailure(const std::string& what);
 
+    // The round state as this client last wrote it. While this client runs the round it is the
+    // only writer and its writes are visible to its reads at once, so its reads use this copy;
+    // other clients read the room properties.
+    struct RoundState {
+        int playerId = -1;
+        GamePlayStatus playStatus = GamePlayStatus::None;
+        int round = 0;
+        int topCardIndex = 0;
+        int otherPlayerCount = 0;
+        int totalCurrentBet = 0;
+    };
+    RoundState _state;
+    bool _runningHere = false;
+
     Engine::Handle<Tavrin::Player> _bankerSeat;
     std::vector<Engine::Handle<Tavrin::Player>> _otherPlayers;
     std::vector<Model::Card> _currentGameCardsOrder;
+    std::vector<Model::Card> _nextDeckTop;
     Engine::TaskHandle _gamePlay;
     Engine::Handle<Tavrin::Player> _turnPlayer;
     double _turnClockStart = 0;
@@ -140,6 +159,8 @@ private:
     float _playerTurnTime = 15;
     float _bankerTurnTime = 20;
     int _minBet = 0;
+    mutable std::string _betsText;
+    mutable PlayerAndBets _bets;
 };
 
 }  // namespace Tavrin

@@ -17,7 +17,7 @@ struct BetResult {
     BetResultMethod resultMethod = BetResultMethod::None;
 
     bool operator==(const BetResult&) const = default;
-    std::string ToJson() const { return Engine::JsonUtility::ToJson(*this); }
+    std::string ToJson() const;
     // None for malformed text or values outside the enumerations.
     static std::optional<BetResult> TryFromJson(std::string_view text);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,8 +8,10 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/handle.h"
 #include "platform/rooms/delivery.h"
 #include "platform/rooms/message_info.h"
+#include "platform/rooms/name.h"
 #include "platform/rooms/room_value.h"
 #include "rules/cards.h"
 #include "rules/jack_hand.h"
@@ -38,7 +41,7 @@ class PlayerController;
 // room service, so the same code runs there. A message with missing or ill-typed arguments, or
 // from a client that may not send it, is ignored with a log line.
 class Player : public Engine::Component {
-public:
+  public:
     using Sound = SeatPresenter::Sound;
 
     // --- replicated state
@@ -124,18 +127,18 @@ public:
     // Every live seat object of the world, in the order they were made.
     static std::vector<Player*> All(Engine::World& world);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     enum class Sender { Owner, Authority };
-    using Handler = void (Player::*)(const Rooms::RoomArgs&);
+    using Handler = void (Player::*)(Rooms::RoomArgsView);
 
     void Register(const char* name, Sender sender, Handler handler);
-    void Send(std::string_view name, Rooms::RoomArgs args, Rooms::Delivery delivery);
-    void SendKept(std::string_view name, Rooms::RoomValue value);
+    void Send(Rooms::Name name, std::initializer_list<Rooms::RoomValue> args, Rooms::Delivery delivery);
+    void SendKept(Rooms::Name name, Rooms::RoomValue value);
     bool MaySend(Sender sender, const Rooms::MessageInfo& info) const;
     Rooms::RoomService* RoomService() const;
 
@@ -147,33 +150,37 @@ private:
     void Later(float seconds, std::function<void()> action);
 
     // Receivers of the seat messages.
-    void SetStatusRPC(const Rooms::RoomArgs& args);
-    void SetRoundStatusRPC(const Rooms::RoomArgs& args);
-    void SetIndexRPC(const Rooms::RoomArgs& args);
-    void SetAvatarUrlRPC(const Rooms::RoomArgs& args);
-    void SetPlayerNameRPC(const Rooms::RoomArgs& args);
-    void SetPlayerBalanceRPC(const Rooms::RoomArgs& args);
-    void SetBetRPC(const Rooms::RoomArgs& args);
-    void SetPlayerBetResultRPC(const Rooms::RoomArgs& args);
-    void SetCardsRPC(const Rooms::RoomArgs& args);
-    void SetTurningRPC(const Rooms::RoomArgs& args);
-    void SetBankerRPC(const Rooms::RoomArgs& args);
-    void SetIdRPC(const Rooms::RoomArgs& args);
-    void AddCardRPC(const Rooms::RoomArgs& args);
-    void DrawRPC(const Rooms::RoomArgs& args);
-    void StandRPC(const Rooms::RoomArgs& args);
-    void BetRPC(const Rooms::RoomArgs& args);
-    void StartBettingRPC(const Rooms::RoomArgs& args);
-    void FailBettingRPC(const Rooms::RoomArgs& args);
-    void StartTurnRPC(const Rooms::RoomArgs& args);
-    void ApplyResultRPC(const Rooms::RoomArgs& args);
-    void BetResultWithPlayerRPC(const Rooms::RoomArgs& args);
-    void ShowAllCardsFun(const Rooms::RoomArgs& args);
-    void ResetForNextGameRPC(const Rooms::RoomArgs& args);
-    void ShowToastRPC(const Rooms::RoomArgs& args);
-    void SendMessageRPC(const Rooms::RoomArgs& args);
+    void SetStatusRPC(Rooms::RoomArgsView args);
+    void SetRoundStatusRPC(Rooms::RoomArgsView args);
+    void SetIndexRPC(Rooms::RoomArgsView args);
+    void SetAvatarUrlRPC(Rooms::RoomArgsView args);
+    void SetPlayerNameRPC(Rooms::RoomArgsView args);
+    void SetPlayerBalanceRPC(Rooms::RoomArgsView args);
+    void SetBetRPC(Rooms::RoomArgsView args);
+    void SetPlayerBetResultRPC(Rooms::RoomArgsView args);
+    void SetCardsRPC(Rooms::RoomArgsView args);
+    void SetTurningRPC(Rooms::RoomArgsView args);
+    void SetBankerRPC(Rooms::RoomArgsView args);
+    void SetIdRPC(Rooms::RoomArgsView args);
+    void AddCardRPC(Rooms::RoomArgsView args);
+    void DrawRPC(Rooms::RoomArgsView args);
+    void StandRPC(Rooms::RoomArgsView args);
+    void BetRPC(Rooms::RoomArgsView args);
+    void StartBettingRPC(Rooms::RoomArgsView args);
+    void FailBettingRPC(Rooms::RoomArgsView args);
+    void StartTurnRPC(Rooms::RoomArgsView args);
+    void ApplyResultRPC(Rooms::RoomArgsView args);
+    void BetResultWithPlayerRPC(Rooms::RoomArgsView args);
+    void ShowAllCardsFun(Rooms::RoomArgsView args);
+    void ResetForNextGameRPC(Rooms::RoomArgsView args);
+    void ShowToastRPC(Rooms::RoomArgsView args);
+    void SendMessageRPC(Rooms::RoomArgsView args);
 
     Rooms::NetworkObject* _network = nullptr;
+    mutable Rooms::RoomService* _rooms = nullptr;
+    mutable Engine::Handle<Tavrin::Banker> _banker;
+    std::string _sentCardsText;
+    Tavrin::Cards _sentCards;
 
     int _lastUpdateChips = 0;
     PlayerController* _controller = nullptr;

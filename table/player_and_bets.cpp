@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "table/wire_forms.h"
+
 namespace Tavrin {
 
 void PlayerAndBets::RemovePlayerBet(int playerId) {
-    std::erase_if(_playerAndBets, [playerId](const PlayerAndBet& entry) { return entry.playerId == playerId; });
+    std::erase_if(_playerAndBets,
+                  [playerId](const PlayerAndBet& entry) { return entry.playerId == playerId; });
 }
 
 int PlayerAndBets::GetBetForPlayer(int playerId) const {
     for (const auto& entry : _playerAndBets)
-        if (entry.playerId == playerId) return entry.bet;
+        if (entry.playerId == playerId)
+            return entry.bet;
     return 0;
 }
 
@@ -21,12 +25,18 @@ bool PlayerAndBets::HasBet(int playerId) const {
 
 int PlayerAndBets::Total() const {
     long long total = 0;
-    for (const auto& entry : _playerAndBets) total += entry.bet;
+    for (const auto& entry : _playerAndBets)
+        total += entry.bet;
     return static_cast<int>(total);
 }
 
+std::string PlayerAndBets::ToJson() const {
+    return WireForms::PlayerAndBetsJson(*this);
+}
+
 std::optional<PlayerAndBets> PlayerAndBets::TryFromJson(std::string_view text) {
-    if (text.empty()) return PlayerAndBets{};
+    if (text.empty())
+        return PlayerAndBets{};
     return Engine::JsonUtility::TryFromJson<PlayerAndBets>(text);
 }
 

@@ -11,7 +11,7 @@ namespace Tavrin {
 // The bets placed in the current round, in the order they were placed. JSON form:
 // {"_playerAndBets":[{"playerId":3,"bet":500}]}; the empty list is {"_playerAndBets":[]}.
 class PlayerAndBets {
-public:
+  public:
     void AddPlayerBet(int playerId, int bet) { _playerAndBets.push_back({playerId, bet}); }
     void RemovePlayerBet(int playerId);
     void ClearPlayerBets() { _playerAndBets.clear(); }
@@ -22,13 +22,13 @@ public:
     int Total() const;
     const std::vector<PlayerAndBet>& Entries() const { return _playerAndBets; }
 
-    std::string ToJson() const { return Engine::JsonUtility::ToJson(*this); }
+    std::string ToJson() const;
     // Absent or empty text reads as the empty list; malformed text gives none.
     static std::optional<PlayerAndBets> TryFromJson(std::string_view text);
 
     TAVRIN_JSON_FIELDS(_playerAndBets)
 
-private:
+  private:
     std::vector<PlayerAndBet> _playerAndBets;
 };
 

@@ -5,8 +5,12 @@
 
 namespace Tavrin {
 
-void PlayerController::SetPlayer(Tavrin::Player* player) { _player = Engine::HandleOf(player); }
+void PlayerController::SetPlayer(Tavrin::Player* player) {
+    _player = Engine::HandleOf(player);
+}
 
-Tavrin::Banker* PlayerController::Banker() const { return Tavrin::Banker::Instance(GetWorld()); }
+Tavrin::Banker* PlayerController::Banker() const {
+    return Tavrin::Banker::Instance(GetWorld());
+}
 
 }  // namespace Tavrin

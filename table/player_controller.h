@@ -12,7 +12,7 @@ class Player;
 // the banker seat, CatchPlayer and CatchAllPlayers). The computer's AIPlayerController and
 // the human's on-screen action panel derive from it. It does not own its seat.
 class PlayerController : public Engine::Component {
-public:
+  public:
     // None once the seat is gone.
     Tavrin::Player* Player() const { return _player.Get(); }
     void SetPlayer(Tavrin::Player* player);
@@ -20,11 +20,11 @@ public:
     virtual bool Active() const { return _active; }
     virtual void SetActive(bool active) { _active = active; }
 
-protected:
+  protected:
     // The scene's round engine.
     Tavrin::Banker* Banker() const;
 
-private:
+  private:
     Engine::Handle<Tavrin::Player> _player;
     bool _active = false;
 };

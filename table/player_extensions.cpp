@@ -16,14 +16,16 @@ struct LocalControllerSlot {
 
 PlayerController* LocalController::Get() {
     Engine::World* world = Engine::World::Current();
-    if (!world) return nullptr;
+    if (!world)
+        return nullptr;
     auto* slot = world->GetService<LocalControllerSlot>();
     return slot ? slot->controller.Get() : nullptr;
 }
 
 void LocalController::Set(PlayerController* controller) {
     Engine::World* world = Engine::World::Current();
-    if (!world) return;
+    if (!world)
+        return;
     auto slot = std::make_shared<LocalControllerSlot>();
     slot->controller = Engine::HandleOf(controller);
     world->SetService<LocalControllerSlot>(slot);

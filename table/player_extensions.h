@@ -7,7 +7,7 @@ class PlayerController;
 
 // Makes a seat a computer seat or the local human's seat.
 class PlayerExtensions {
-public:
+  public:
     // Attaches a new AIPlayerController to the seat's object and makes it the seat's controller.
     static void SetAsAIPlayer(Player& seat);
     // Marks the seat as the local human's and gives it the scene's human controller (the
@@ -19,7 +19,7 @@ public:
 // The scene's one human action panel registers itself here, so that SetAsLocalPlayer finds it
 // even while the panel is hidden.
 class LocalController {
-public:
+  public:
     static PlayerController* Get();
     static void Set(PlayerController* controller);
 };

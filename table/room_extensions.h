@@ -11,7 +11,7 @@ namespace Tavrin {
 // The game's custom player properties of a room-service player. Each setter updates the local
 // client's own properties (a client can write only its own).
 class RoomExtensions {
-public:
+  public:
     // -1 when absent.
     static int GetExpectedIndex(const Rooms::RoomPlayer& player);
     static void SetExpectedIndex(Rooms::RoomService& rooms, int index);

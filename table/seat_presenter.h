@@ -9,7 +9,7 @@ class Player;
 // table's seat views implement it; a headless table has none, and the seat then skips every
 // presentation step (including its timed animations).
 class SeatPresenter {
-public:
+  public:
     enum class Sound { TurnIn = 0, TurnDing = 1, Chip = 2, Win = 3, Fold = 4 };
 
     virtual ~SeatPresenter() = default;

@@ -9,12 +9,14 @@ SeatPresenter* SeatSlots::View(int slot) const {
 }
 
 void SeatSlots::SetView(int slot, SeatPresenter* view) {
-    if (slot >= 0 && slot < Count()) _views[static_cast<std::size_t>(slot)] = view;
+    if (slot >= 0 && slot < Count())
+        _views[static_cast<std::size_t>(slot)] = view;
 }
 
 SeatPresenter* SeatSlots::ViewOfSeat(int id) const {
     for (auto* view : _views)
-        if (view && view->LastSeatId() == id) return view;
+        if (view && view->LastSeatId() == id)
+            return view;
     return nullptr;
 }
 

@@ -10,7 +10,7 @@ class SeatPresenter;
 // The table scene's seat places: one slot per seat view, slot i shown in view i. The table
 // controllers make one seat per slot; a headless table has slots without views.
 class SeatSlots : public SingletonInScene<SeatSlots> {
-public:
+  public:
     static constexpr int DEFAULT_COUNT = 5;
 
     int Count() const { return static_cast<int>(_views.size()); }
@@ -21,7 +21,7 @@ public:
     // The view whose current or last seat id is id, or none.
     SeatPresenter* ViewOfSeat(int id) const;
 
-private:
+  private:
     std::vector<SeatPresenter*> _views = std::vector<SeatPresenter*>(DEFAULT_COUNT, nullptr);
 };
 

@@ -12,20 +12,27 @@
 
 template <class T>
 class NetworkSingletonInScene : public SingletonInScene<T>, public Rooms::RoomCallbacks {
-protected:
+  protected:
     // The world's room service, or none.
-    Rooms::RoomService* RoomService() const { return this->GetWorld().template GetService<Rooms::RoomService>(); }
+    Rooms::RoomService* RoomService() const {
+        return this->GetWorld().template GetService<Rooms::RoomService>();
+    }
+    // The room service this object registered with when it was enabled; a scene's room service
+    // outlives the scene's objects, so hot paths may use it without a lookup.
+    Rooms::RoomService* CachedRoomService() const { return _registeredWith; }
 
     void OnEnable() override {
         _registeredWith = RoomService();
-        if (_registeredWith) _registeredWith->AddCallbackTarget(this);
+        if (_registeredWith)
+            _registeredWith->AddCallbackTarget(this);
     }
     void OnDisable() override {
         // The service may have been replaced meanwhile; only the one registered with is told.
-        if (_registeredWith && _registeredWith == RoomService()) _registeredWith->RemoveCallbackTarget(this);
+        if (_registeredWith && _registeredWith == RoomService())
+            _registeredWith->RemoveCallbackTarget(this);
         _registeredWith = nullptr;
     }
 
-private:
+  private:
     Rooms::RoomService* _registeredWith = nullptr;
 };

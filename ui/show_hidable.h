@@ -3,6 +3,7 @@
 // "Show" and "Hide" animations and tells the caller when they have finished, tracks the four
 // show states, and switches a list of other objects on and off with the panel. Showing a panel
 // that shows, or hiding one that is hidden, is a programming error. Lives on the panel's object.
+// Derived panels that override Show, Hide, OnEnable or OnDisable call the base version.
 
 #include <functional>
 #include <vector>

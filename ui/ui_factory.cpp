@@ -44,7 +44,7 @@ Engine::Image* UiFactory::Window(Engine::GameObject& parent, const std::string& 
     image->topColor = UiTheme::PANEL_TOP;
     image->bottomColor = UiTheme::PANEL_BOTTOM;
     image->cornerRadius = UiTheme::PANEL_RADIUS;
-    image->borderWidth = 2.5f;
+    image->borderWidth = 3;
     image->borderColor = UiTheme::RIM;
     image->shadowColor = UiTheme::SHADOW;
     image->shadowOffset = {0, 12};

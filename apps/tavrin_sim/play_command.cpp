@@ -24,29 +24,32 @@ void PlayCommand::Register(CLI::App& app, int& exitStatus) {
 namespace {
 
 class Progress {
-public:
+  public:
     Progress(std::ostream& err, long long total, bool enabled)
         : _err(err), _total(total), _enabled(enabled), _terminal(isatty(STDERR_FILENO) != 0) {}
 
     void Update(long long done) {
-        if (!_enabled) return;
+        if (!_enabled)
+            return;
         const auto now = std::chrono::steady_clock::now();
         const auto interval = _terminal ? std::chrono::milliseconds(100) : std::chrono::seconds(3);
-        if (now - _last < interval && done < _total) return;
+        if (now - _last < interval && done < _total)
+            return;
         _last = now;
         const int percent = static_cast<int>(100 * done / std::max(_total, 1LL));
         if (_terminal) {
             const int width = 40;
             const int filled = percent * width / 100;
-            _err << '\r' << '[' << std::string(filled, '#') << std::string(width - filled, ' ') << "] " << percent
-                 << "% " << done << '/' << _total << std::flush;
-            if (done >= _total) _err << '\n';
+            _err << '\r' << '[' << std::string(filled, '#') << std::string(width - filled, ' ') << "] "
+                 << percent << "% " << done << '/' << _total << std::flush;
+            if (done >= _total)
+                _err << '\n';
         } else {
             _err << "played " << done << " of " << _total << " rounds (" << percent << "%)\n" << std::flush;
         }
     }
 
-private:
+  private:
     std::ostream& _err;
     long long _total;
     bool _enabled;

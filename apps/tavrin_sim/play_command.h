@@ -15,7 +15,7 @@ class App;
 // and the seed and the exit status is 1. The same seed prints the same report, apart from the
 // timing line.
 class PlayCommand {
-public:
+  public:
     static constexpr int EXIT_VIOLATION = 1;
     static constexpr int EXIT_BAD_INPUT = 2;
 

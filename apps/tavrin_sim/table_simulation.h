@@ -20,7 +20,7 @@ class World;
 // the table menu's restart button does (fresh seats at the table kind's chips); the coin store
 // keeps what was reported to it.
 class TableSimulation {
-public:
+  public:
     struct Failure {
         long long round = 0;
         std::string what;
@@ -38,7 +38,7 @@ public:
     const std::optional<Failure>& Violation() const { return _violation; }
     void Report(std::ostream& out) const;
 
-private:
+  private:
     void OnSceneLoaded();
     void OnRoundStarted();
     void OnRoundCompleted();

@@ -32,21 +32,6 @@ SDL_Color Blend(Color a, Color b, float t) {
     return SDL_Color{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
-SDL_Color WithAlpha(SDL_Color c, Uint8 a) {
-    return SDL_Color{c.r, c.g, c.b, a};
-}
-
-// Appends the triangles of a strip between two closed or open contours of equal length.
-void Strip(std::vector<SDL_Vertex>& out, const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b,
-           bool closed) {
-    const std::size_t n = a.size();
-    const std::size_t segments = closed ? n : n - 1;
-    for (std::size_t i = 0; i < segments; ++i) {
-        const std::size_t j = (i + 1) % n;
-        out.insert(out.end(), {a[i], b[i], b[j], a[i], b[j], a[j]});
-    }
-}
-
 Key TranslateKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
@@ -94,6 +79,8 @@ struct SdlRenderer::Impl {
         std::uint64_t lastUsed;
     };
     std::unordered_map<std::uint64_t, CachedTexture> textures;  // by texture id and scale
+    // White coverage masks of rounded corners and rings, by their sizes in window pixels.
+    std::unordered_map<std::uint64_t, CachedTexture> masks;
 
     struct CachedText {
         SDL_Texture* texture;
@@ -105,6 +92,8 @@ struct SdlRenderer::Impl {
 
     ~Impl() {
         for (auto& [key, t] : texts)
+            SDL_DestroyTexture(t.texture);
+        for (auto& [key, t] : masks)
             SDL_DestroyTexture(t.texture);
         for (auto& [key, t] : textures)
             SDL_DestroyTexture(t.texture);
@@ -173,6 +162,42 @@ struct SdlRenderer::Impl {
         return texture;
     }
 
+    // A disk of radius r (or a ring of that outer radius and a thickness) whose edges fall off
+    // over 2 * half pixels, centred in a square of 2 * extent + 1 pixels.
+    SDL_Texture* Mask(int r, int half, int thickness, int& extent) {
+        extent = r + half + 1;
+        const std::uint64_t key = (static_cast<std::uint64_t>(r) << 40) |
+                                  (static_cast<std::uint64_t>(half) << 20) |
+                                  static_cast<std::uint64_t>(thickness);
+        auto found = masks.find(key);
+        if (found != masks.end()) {
+            found->second.lastUsed = frame;
+            return found->second.texture;
+        }
+        const int size = 2 * extent + 1;
+        const float f = std::max(0.5f, static_cast<float>(half));
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float dx = x - extent, dy = y - extent;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp((r + f - d) / (2 * f), 0.0f, 1.0f);
+                if (thickness > 0)
+                    a = std::min(a, std::clamp((d - (r - thickness) + f) / (2 * f), 0.0f, 1.0f));
+                pixels[static_cast<std::size_t>(y) * size + x] =
+                    (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | 0xFFFFFFu;
+            }
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        if (!texture)
+            return nullptr;
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), size * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        masks[key] = CachedTexture{texture, frame};
+        return texture;
+    }
+
     void EvictUnusedTexts() {
         // Text that changes every frame (timers, counters) must not pile up textures.
         for (auto it = texts.begin(); it != texts.end();) {
@@ -186,14 +211,15 @@ struct SdlRenderer::Impl {
         // Pictures are dearer to make again; keep them for about ten seconds unused.
         if (frame % 60 != 0)
             return;
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (frame - it->second.lastUsed > 600) {
-                SDL_DestroyTexture(it->second.texture);
-                it = textures.erase(it);
-            } else {
-                ++it;
+        for (auto* cache : {&textures, &masks})
+            for (auto it = cache->begin(); it != cache->end();) {
+                if (frame - it->second.lastUsed > 600) {
+                    SDL_DestroyTexture(it->second.texture);
+                    it = cache->erase(it);
+                } else {
+                    ++it;
+                }
             }
-        }
     }
 };
 
@@ -312,72 +338,6 @@ Vec2 SdlRenderer::MeasureText(const std::string& utf8, float size, bool bold) {
     return {w / _scale, h / _scale};
 }
 
-void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color top, Color bottom, float softness) {
-    if (rect.w <= 0 || rect.h <= 0 || (top.a == 0 && bottom.a == 0))
-        return;
-    // Contours in window pixels: the solid inside, and the outer edge where alpha falls to 0.
-    const float x0 = _offsetX + rect.x * _scale, y0 = _offsetY + rect.y * _scale;
-    const float w = rect.w * _scale, h = rect.h * _scale;
-    const float r = std::clamp(radius * _scale, 0.0f, std::min(w, h) / 2);
-    const float feather = std::max(softness * _scale, 1.0f);
-    const int steps = std::clamp(static_cast<int>(r / 3) + 2, 2, 16);
-    auto contour = [&](float grow, bool solid) {
-        std::vector<SDL_Vertex> out;
-        const float rr = std::max(r + grow, 0.0f);
-        const float cx[4] = {x0 + w - r, x0 + w - r, x0 + r, x0 + r};
-        const float cy[4] = {y0 + r, y0 + h - r, y0 + h - r, y0 + r};
-        for (int corner = 0; corner < 4; ++corner) {
-            for (int i = 0; i <= steps; ++i) {
-                const float a = (-90.0f + 90.0f * corner + 90.0f * i / steps) * PI / 180.0f;
-                const float px = cx[corner] + std::cos(a) * rr, py = cy[corner] + std::sin(a) * rr;
-                const float t = std::clamp((py - y0) / std::max(h, 1.0f), 0.0f, 1.0f);
-                SDL_Color c = Blend(top, bottom, t);
-                if (!solid)
-                    c.a = 0;
-                out.push_back(SDL_Vertex{{px, py}, c, {0, 0}});
-            }
-        }
-        return out;
-    };
-    const auto inner = contour(-feather / 2, true);
-    const auto outer = contour(feather / 2, false);
-    std::vector<SDL_Vertex> triangles;
-    SDL_Vertex centre{{x0 + w / 2, y0 + h / 2}, Blend(top, bottom, 0.5f), {0, 0}};
-    for (std::size_t i = 0; i < inner.size(); ++i)
-        triangles.insert(triangles.end(), {centre, inner[i], inner[(i + 1) % inner.size()]});
-    Strip(triangles, inner, outer, true);
-    SDL_RenderGeometry(_impl->renderer, nullptr, triangles.data(), static_cast<int>(triangles.size()),
-                       nullptr, 0);
-}
-
-void SdlRenderer::DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount,
-                           bool clockwise, float startDegrees) {
-    fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
-    if (fillAmount <= 0 || color.a == 0 || radius <= 0)
-        return;
-    const float cx = _offsetX + centre.x * _scale, cy = _offsetY + centre.y * _scale;
-    const float outerR = radius * _scale, innerR = std::max(0.0f, (radius - thickness) * _scale);
-    const int steps = std::max(2, static_cast<int>(std::ceil(fillAmount * 96)));
-    const SDL_Color solid{color.r, color.g, color.b, color.a};
-    const SDL_Color clear = WithAlpha(solid, 0);
-    std::vector<SDL_Vertex> rings[4];
-    const float radii[4] = {outerR + 0.5f, outerR - 0.5f, innerR + 0.5f, std::max(0.0f, innerR - 0.5f)};
-    for (int i = 0; i <= steps; ++i) {
-        const float sweep = 2 * PI * fillAmount * i / steps;
-        const float a = (startDegrees - 90) * PI / 180 + (clockwise ? sweep : -sweep);
-        for (int k = 0; k < 4; ++k)
-            rings[k].push_back(SDL_Vertex{{cx + std::cos(a) * radii[k], cy + std::sin(a) * radii[k]},
-                                          (k == 1 || k == 2) ? solid : clear,
-                                          {0, 0}});
-    }
-    std::vector<SDL_Vertex> triangles;
-    Strip(triangles, rings[0], rings[1], false);
-    Strip(triangles, rings[1], rings[2], false);
-    Strip(triangles, rings[2], rings[3], false);
-    SDL_RenderGeometry(_impl->renderer, nullptr, triangles.data(), static_cast<int>(triangles.size()),
-                       nullptr, 0);
-}
-
 namespace {
 // The filled part of the unit square, as a fan of points in picture coordinates (0..1).
 std::vector<Vec2> FilledPolygon(const DrawStyle& style, bool& fanFromCentre) {
@@ -400,8 +360,6 @@ std::vector<Vec2> FilledPolygon(const DrawStyle& style, bool& fanFromCentre) {
             const float start = ORIGIN_DEGREES[std::clamp(style.fillOrigin, 0, 3)];
             const float sweep = 360 * amount * (style.clockwise ? 1 : -1);
             std::vector<float> angles{0, std::abs(sweep)};
-            for (float step = 5; step < std::abs(sweep); step += 5)
-                angles.push_back(step);
             for (float corner : {-135.0f, -45.0f, 45.0f, 135.0f}) {
                 float d = (corner - start) * (style.clockwise ? 1 : -1);
                 while (d < 0)
@@ -426,6 +384,79 @@ std::vector<Vec2> FilledPolygon(const DrawStyle& style, bool& fanFromCentre) {
 }
 }  // namespace
 
+void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color top, Color bottom, float softness) {
+    if (rect.w <= 0 || rect.h <= 0 || (top.a == 0 && bottom.a == 0))
+        return;
+    // Nine slices of one cached coverage mask: the corners from its quarters, the edges and the
+    // middle from its centre lines, coloured per vertex for the gradient.
+    const float x0 = _offsetX + rect.x * _scale, y0 = _offsetY + rect.y * _scale;
+    const float w = rect.w * _scale, h = rect.h * _scale;
+    const int r = static_cast<int>(std::lround(std::clamp(radius * _scale, 0.0f, std::min(w, h) / 2)));
+    const int half = static_cast<int>(std::lround(std::max(softness * _scale, 1.0f) / 2));
+    int extent = 0;
+    SDL_Texture* mask = _impl->Mask(r, half, 0, extent);
+    if (!mask)
+        return;
+    // The middle slices stretch the mask's centre pixel (a span of one texel, never of none:
+    // the software renderer mishandles an empty one).
+    const float size = 2.0f * extent + 1, inner = extent / size, outer = (extent + 1) / size;
+    const float xs[4] = {x0 + r - extent, x0 + r, x0 + w - r, x0 + w - r + extent};
+    const float ys[4] = {y0 + r - extent, y0 + r, y0 + h - r, y0 + h - r + extent};
+    const float us[4] = {0, inner, outer, 1};
+    SDL_Vertex vertices[16];
+    for (int row = 0; row < 4; ++row) {
+        const SDL_Color c = Blend(top, bottom, std::clamp((ys[row] - y0) / h, 0.0f, 1.0f));
+        for (int col = 0; col < 4; ++col)
+            vertices[row * 4 + col] = SDL_Vertex{{xs[col], ys[row]}, c, {us[col], us[row]}};
+    }
+    int indices[54];
+    int n = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const int a = row * 4 + col, b = a + 1, c = a + 4, d = a + 5;
+            for (int v : {a, b, d, a, d, c})
+                indices[n++] = v;
+        }
+    SDL_RenderGeometry(_impl->renderer, mask, vertices, 16, indices, n);
+}
+
+void SdlRenderer::DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount,
+                           bool clockwise, float startDegrees) {
+    fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (fillAmount <= 0 || color.a == 0 || radius <= 0)
+        return;
+    const int r = std::max(1, static_cast<int>(std::lround(radius * _scale)));
+    const int t = std::clamp(static_cast<int>(std::lround(thickness * _scale)), 1, r);
+    int extent = 0;
+    SDL_Texture* mask = _impl->Mask(r, 0, t, extent);
+    if (!mask)
+        return;
+    // The ring's square, cut by the radial fill and turned to its start.
+    DrawStyle style;
+    style.fill = FillMethod::Radial360;
+    style.fillOrigin = 2;
+    style.fillAmount = fillAmount;
+    style.clockwise = clockwise;
+    bool fan = false;
+    const auto polygon = FilledPolygon(style, fan);
+    const float cx = _offsetX + centre.x * _scale, cy = _offsetY + centre.y * _scale;
+    const float side = 2.0f * extent + 1;
+    const float a = startDegrees * PI / 180, cs = std::cos(a), sn = std::sin(a);
+    const SDL_Color tint{color.r, color.g, color.b, color.a};
+    auto vertex = [&](Vec2 uv) {
+        const float lx = (uv.x - 0.5f) * side, ly = (uv.y - 0.5f) * side;
+        return SDL_Vertex{{cx + lx * cs - ly * sn, cy + lx * sn + ly * cs},
+                          tint,
+                          {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)}};
+    };
+    std::vector<SDL_Vertex> triangles;
+    const SDL_Vertex middle = vertex({0.5f, 0.5f});
+    for (std::size_t i = 0; i + 1 < polygon.size(); ++i)
+        triangles.insert(triangles.end(), {middle, vertex(polygon[i]), vertex(polygon[i + 1])});
+    SDL_RenderGeometry(_impl->renderer, mask, triangles.data(), static_cast<int>(triangles.size()), nullptr,
+                       0);
+}
+
 void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const DrawStyle& style) {
     if (style.tint.a == 0 || rect.w == 0 || rect.h == 0)
         return;
@@ -446,7 +477,8 @@ void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const Draw
         tw = static_cast<float>(std::max(w - 2, 1));
         th = static_cast<float>(std::max(h - 2, 1));
         if (style.fill == FillMethod::None)
-            polygon = {{-1 / tw, -1 / th}, {1 + 1 / tw, -1 / th}, {1 + 1 / tw, 1 + 1 / th}, {-1 / tw, 1 + 1 / th}};
+            polygon = {
+                {-1 / tw, -1 / th}, {1 + 1 / tw, -1 / th}, {1 + 1 / tw, 1 + 1 / th}, {-1 / tw, 1 + 1 / th}};
     }
     const float px = rect.x + style.pivot.x * rect.w, py = rect.y + style.pivot.y * rect.h;
     const float angle = style.rotation * PI / 180, cs = std::cos(angle), sn = std::sin(angle);
@@ -463,7 +495,8 @@ void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const Draw
     const SDL_Vertex first = fan ? vertex({0.5f, 0.5f}) : vertex(polygon[0]);
     for (std::size_t i = fan ? 0 : 1; i + 1 < polygon.size(); ++i)
         triangles.insert(triangles.end(), {first, vertex(polygon[i]), vertex(polygon[i + 1])});
-    SDL_RenderGeometry(_impl->renderer, uploaded, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+    SDL_RenderGeometry(_impl->renderer, uploaded, triangles.data(), static_cast<int>(triangles.size()),
+                       nullptr, 0);
 }
 
 void SdlRenderer::PushClip(const Rect& rect) {
@@ -567,7 +600,8 @@ bool SdlRenderer::PollEvents(Input& input) {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    input.CancelAll();
                 break;
             default:
                 break;

@@ -8,22 +8,23 @@
 
 namespace Rooms {
 
-void NetworkObject::On(std::string name, Handler handler) {
+void NetworkObject::On(const std::string& name, Handler handler) {
+    const Name key(name);
     for (auto& entry : _handlers)
-        if (entry.name == name) {
+        if (entry.hash == key.hash && entry.name == name) {
             entry.handler = std::move(handler);
             return;
         }
-    _handlers.push_back({std::move(name), std::move(handler)});
+    _handlers.push_back({key.hash, name, std::move(handler)});
 }
 
-bool NetworkObject::Receive(std::string_view name, const RoomArgs& args, const MessageInfo& info) {
+bool NetworkObject::Receive(Name name, RoomArgsView args, const MessageInfo& info) {
     for (const auto& entry : _handlers)
-        if (entry.name == name) {
+        if (entry.hash == name.hash && entry.name == name.text) {
             entry.handler(args, info);
             return true;
         }
-    GetWorld().GetLog().Write("Unknown message " + std::string(name) + " for " + GetGameObject().Name());
+    GetWorld().GetLog().Write("Unknown message " + std::string(name.text) + " for " + GetGameObject().Name());
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/rooms/message_info.h"
+#include "platform/rooms/name.h"
 #include "platform/rooms/room_value.h"
 
 namespace Rooms {
@@ -15,8 +16,8 @@ namespace Rooms {
 // the scene with a fixed id (RegisterSceneObject, owned by the room). The object's behaviours
 // register a handler per message name; the room service calls Receive on every client.
 class NetworkObject : public Engine::Component {
-public:
-    using Handler = std::function<void(const RoomArgs& args, const MessageInfo& info)>;
+  public:
+    using Handler = std::function<void(RoomArgsView args, const MessageInfo& info)>;
 
     int ViewId() const { return _viewId; }
     // The player number of the owning client; 0 for a scene object.
@@ -24,9 +25,9 @@ public:
     // True on the client that owns the object (for a scene object: the master client).
     bool IsMine() const { return _isMine; }
 
-    void On(std::string name, Handler handler);
+    void On(const std::string& name, Handler handler);
     // Runs the handler of that name; false (and a log line) when the object has none.
-    bool Receive(std::string_view name, const RoomArgs& args, const MessageInfo& info);
+    bool Receive(Name name, RoomArgsView args, const MessageInfo& info);
 
     // Set by the room service adapters.
     void Assign(int viewId, int ownerActorNumber, bool isMine) {
@@ -35,8 +36,9 @@ public:
         _isMine = isMine;
     }
 
-private:
+  private:
     struct Entry {
+        std::uint64_t hash;
         std::string name;
         Handler handler;
     };

@@ -2,8 +2,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/rooms/name.h"
 #include "platform/rooms/room_service.h"
 
 namespace Rooms {
@@ -15,7 +17,7 @@ namespace Rooms {
 // queue, so they arrive between frames as they would from the network. There are no other
 // clients, so a random join or a join by name always fails.
 class OfflineRooms : public RoomService {
-public:
+  public:
     explicit OfflineRooms(Engine::World& world);
     ~OfflineRooms() override;
 
@@ -44,20 +46,22 @@ public:
 
     std::optional<RoomValue> GetRoomProperty(std::string_view key) const override;
     void SetRoomProperties(const RoomHashtable& properties) override;
+    const RoomValue* FindRoomProperty(Name key) const override;
+    void SetRoomProperty(Name key, RoomValue value) override;
 
     Engine::GameObject* Instantiate(const std::string& templateName) override;
     void Destroy(Engine::GameObject* object) override;
     void RegisterSceneObject(NetworkObject& object, int viewId) override;
     void UnregisterSceneObject(NetworkObject& object) override;
 
-    void Send(NetworkObject& target, std::string_view name, RoomArgs args, Delivery delivery) override;
+    void Send(NetworkObject& target, Name name, RoomArgsView args, Delivery delivery) override;
 
     void AddCallbackTarget(RoomCallbacks* target) override;
     void RemoveCallbackTarget(RoomCallbacks* target) override;
 
     static constexpr int LOCAL_ACTOR = 1;
 
-private:
+  private:
     template <class Call>
     void Post(Call call);
     void Notify(std::function<void(RoomCallbacks&)> call);
@@ -67,7 +71,13 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<RoomCallbacks*> _targets;
     RoomPlayer _local;
-    RoomHashtable _roomProperties;
+    struct Property {
+        std::uint64_t hash;
+        std::string key;
+        RoomValue value;
+    };
+    Property* FindProperty(Name key);
+    std::vector<Property> _roomProperties;
     std::string _roomName = "Offline";
     bool _connected = true;
     bool _inRoom = true;

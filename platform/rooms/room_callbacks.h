@@ -8,7 +8,7 @@ namespace Rooms {
 // The room service's callbacks, delivered on the main thread. A receiver overrides only what
 // it needs; registered receivers are called in registration order.
 class RoomCallbacks {
-public:
+  public:
     virtual ~RoomCallbacks() = default;
 
     virtual void OnConnectedToMaster() {}

@@ -7,6 +7,7 @@
 #include "platform/engine/fwd.h"
 #include "platform/rooms/connect_settings.h"
 #include "platform/rooms/delivery.h"
+#include "platform/rooms/name.h"
 #include "platform/rooms/room_options.h"
 #include "platform/rooms/room_player.h"
 #include "platform/rooms/room_value.h"
@@ -25,7 +26,7 @@ class RoomCallbacks;
 //     sender reach every client in sending order;
 //   - the sender stamped on a message is the real sending client.
 class RoomService {
-public:
+  public:
     virtual ~RoomService() = default;
 
     // --- connection and lobby
@@ -60,6 +61,10 @@ public:
     // --- custom room properties (any member may write; last writer wins)
     virtual std::optional<RoomValue> GetRoomProperty(std::string_view key) const = 0;
     virtual void SetRoomProperties(const RoomHashtable& properties) = 0;
+    // The same for one key, without copies: the value held now (none when absent or not in a
+    // room; valid until the next property change), and an update of that key alone.
+    virtual const RoomValue* FindRoomProperty(Name key) const = 0;
+    virtual void SetRoomProperty(Name key, RoomValue value) = 0;
 
     // --- networked objects
     // Makes an object from a template, owned by this client, on every client of the room.
@@ -71,7 +76,7 @@ public:
     virtual void UnregisterSceneObject(NetworkObject& object) = 0;
 
     // --- named messages
-    virtual void Send(NetworkObject& target, std::string_view name, RoomArgs args, Delivery delivery) = 0;
+    virtual void Send(NetworkObject& target, Name name, RoomArgsView args, Delivery delivery) = 0;
 
     // --- callbacks
     virtual void AddCallbackTarget(RoomCallbacks* target) = 0;

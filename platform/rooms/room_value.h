@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,8 @@ namespace Rooms {
 
 using RoomValue = std::variant<bool, std::int32_t, float, std::string>;
 using RoomArgs = std::vector<RoomValue>;
+// The arguments of one message as a receiver sees them.
+using RoomArgsView = std::span<const RoomValue>;
 using RoomHashtable = std::map<std::string, RoomValue, std::less<>>;
 
 }  // namespace Rooms

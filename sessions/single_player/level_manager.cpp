@@ -20,15 +20,19 @@ namespace {
 constexpr const char* NO_BANKER = "Player Not Found Something went Wrong";
 }
 
-void LevelManager::Start() { StartCoroutine(SetUp()); }
+void LevelManager::Start() {
+    StartCoroutine(SetUp());
+}
 
 Engine::Task LevelManager::SetUp() {
     if (!SeatSlots::Instance(GetWorld()) || !Banker::Instance(GetWorld()))
-        co_await Engine::WaitUntil{[this] { return SeatSlots::Instance(GetWorld()) && Banker::Instance(GetWorld()); }};
+        co_await Engine::WaitUntil{
+            [this] { return SeatSlots::Instance(GetWorld()) && Banker::Instance(GetWorld()); }};
     auto* banker = Banker::Instance(GetWorld());
     banker->SetMinBet(MinBet());
     _gameCompleted = banker->GameCompleted.Subscribe([this] {
-        if (GetGameObject().ActiveInHierarchy()) StartCoroutine(BankerOnGameCompleted());
+        if (GetGameObject().ActiveInHierarchy())
+            StartCoroutine(BankerOnGameCompleted());
     });
     MakeSeats();
     StartTheGame();
@@ -81,7 +85,8 @@ void LevelManager::MakeSeats() {
 int LevelManager::CountAvailable() const {
     int count = 0;
     for (auto* seat : Players())
-        if (seat && seat->Status() == PlayerStatus::Available) ++count;
+        if (seat && seat->Status() == PlayerStatus::Available)
+            ++count;
     return count;
 }
 
@@ -92,7 +97,8 @@ Player* LevelManager::FindBanker(bool nextPlayer) {
     if (!nextPlayer || !current) {
         std::vector<Player*> candidates;
         for (auto* seat : seats)
-            if (CanHoldBank(seat, seats)) candidates.push_back(seat);
+            if (CanHoldBank(seat, seats))
+                candidates.push_back(seat);
         if (candidates.empty()) {
             GetWorld().GetLog().Write(NO_BANKER);
             return nullptr;
@@ -105,7 +111,8 @@ Player* LevelManager::FindBanker(bool nextPlayer) {
     const int b = at == seats.end() ? 0 : static_cast<int>(at - seats.begin());
     for (int k = 1; k <= n; ++k) {
         Player* seat = seats[static_cast<std::size_t>((b + k) % n)];
-        if (CanHoldBank(seat, seats)) return seat;
+        if (CanHoldBank(seat, seats))
+            return seat;
     }
     GetWorld().GetLog().Write(NO_BANKER);
     return nullptr;
@@ -113,19 +120,22 @@ Player* LevelManager::FindBanker(bool nextPlayer) {
 
 void LevelManager::StartTheGame() {
     auto* engine = Banker::Instance(GetWorld());
-    if (!engine) return;
+    if (!engine)
+        return;
     if (engine->Playing()) {
         GetWorld().GetLog().Write("Start Game Refused: a round is running");
         return;
     }
     Player* banker = engine->Player();
-    if (!banker) banker = FindBanker(false);
+    if (!banker)
+        banker = FindBanker(false);
     if (banker && (CurrentBankerGameCount() > 2 || !CanHoldBank(banker, Players()))) {
         SetCurrentBankerGameCount(0);
         banker = FindBanker(true);
     }
     for (auto* seat : Players())
-        if (seat) seat->ResetForNextGame();
+        if (seat)
+            seat->ResetForNextGame();
     if (!banker || CountAvailable() < 2) {
         StopTable();
         return;
@@ -138,38 +148,46 @@ void LevelManager::StartTheGame() {
 
 Engine::Task LevelManager::StartTheGameEnumerator(int bankerId) {
     for (auto* seat : Players())
-        if (seat && seat->Id() != bankerId) seat->SetIsBanker(false);
+        if (seat && seat->Id() != bankerId)
+            seat->SetIsBanker(false);
     co_await Engine::WaitForSeconds{WAIT_BEFORE_START};
 
     std::vector<Player*> available;
     for (auto* seat : Players())
-        if (seat && seat->Status() == PlayerStatus::Available) available.push_back(seat);
+        if (seat && seat->Status() == PlayerStatus::Available)
+            available.push_back(seat);
     Player* banker = nullptr;
     for (auto* seat : available)
-        if (seat->Id() == bankerId && CanHoldBank(seat, available)) banker = seat;
+        if (seat->Id() == bankerId && CanHoldBank(seat, available))
+            banker = seat;
     if (!banker) {
         std::vector<Player*> able;
         for (auto* seat : available)
-            if (CanHoldBank(seat, available)) able.push_back(seat);
+            if (CanHoldBank(seat, available))
+                able.push_back(seat);
         if (able.empty()) {
             GetWorld().GetLog().Write(NO_BANKER);
             StopTable();
             co_return;
         }
-        banker = able[static_cast<std::size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(able.size())))];
+        banker =
+            able[static_cast<std::size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(able.size())))];
     }
     const auto at = std::find(available.begin(), available.end(), banker);
     std::vector<Player*> others(at + 1, available.end());
     others.insert(others.end(), available.begin(), at);
-    if (auto* engine = Banker::Instance(GetWorld()); !engine || !engine->StartGame(banker, others)) StopTable();
+    if (auto* engine = Banker::Instance(GetWorld()); !engine || !engine->StartGame(banker, others))
+        StopTable();
 }
 
 Engine::Task LevelManager::BankerOnGameCompleted() {
     co_await Engine::WaitForSeconds{WAIT_AFTER_ROUND};
     for (auto* seat : Players())
-        if (seat) seat->ResetForNextGame();
+        if (seat)
+            seat->ResetForNextGame();
     for (auto* seat : Players())
-        if (seat) seat->SetStatus(seat->PlayerBalance() <= 0 ? PlayerStatus::GameOver : PlayerStatus::Available);
+        if (seat)
+            seat->SetStatus(seat->PlayerBalance() <= 0 ? PlayerStatus::GameOver : PlayerStatus::Available);
     Player* mine = MyPlayer();
     if (mine && mine->Status() != PlayerStatus::GameOver && CountAvailable() > 1)
         StartGameStarterCounter(RESTART_TIME);

@@ -10,7 +10,7 @@ namespace Tavrin::SinglePlayer {
 // hands each round to the round engine and, after each completed round, decides whether another
 // follows. Every seat operation goes through the offline room service of the table scene.
 class LevelManager : public Tavrin::LevelManager {
-public:
+  public:
     static constexpr float WAIT_AFTER_ROUND = 5.0f;
     static constexpr float WAIT_BEFORE_START = 2.0f;
     static constexpr float RESTART_TIME = 5.0f;
@@ -21,10 +21,10 @@ public:
     // Something went Wrong", when no seat can.
     Player* FindBanker(bool nextPlayer);
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     Engine::Task SetUp();
     Engine::Task StartTheGameEnumerator(int bankerId);
     Engine::Task BankerOnGameCompleted();

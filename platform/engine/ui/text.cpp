@@ -7,10 +7,12 @@
 namespace Engine {
 
 const std::vector<std::string>& Text::Layout(Renderer& renderer, float width) {
+    // Measures change a little with the window's scale (hinting), so the scale is part of the key.
     if (text == _laidText && width == _laidWidth && fontSize == _laidSize && bold == _laidBold &&
-        wrap == _laidWrap)
+        wrap == _laidWrap && renderer.PixelScale() == _laidScale)
         return _lines;
     _laidText = text;
+    _laidScale = renderer.PixelScale();
     _laidWidth = width;
     _laidSize = fontSize;
     _laidBold = bold;

@@ -38,7 +38,7 @@ class Text : public Graphic {
   private:
     std::vector<std::string> _lines;
     std::string _laidText;
-    float _laidWidth = -1, _laidSize = -1;
+    float _laidWidth = -1, _laidSize = -1, _laidScale = 0;
     bool _laidBold = false, _laidWrap = true;
 };
 

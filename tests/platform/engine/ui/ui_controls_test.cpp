@@ -317,3 +317,34 @@ TEST_F(UiControlsTest, AnimatorReportsStateAndNormalizedTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextLayoutTest, WrapsAtWordsKeepsLineBreaksAndLongWords) {
+    Engine::World world{{.quietLog = true}};
+    Engine::World::Scope scope{world};
+    Engine::HeadlessRenderer renderer;
+    auto* text = world.CreateObject("t")->AddComponent<Engine::Text>();
+    text->fontSize = 20;  // about 11.4 pixels a letter without a font
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one two three", 1000, {"one two three"}},
+        {"one two three", 100, {"one two", "three"}},
+        {"first\nsecond", 1000, {"first", "second"}},
+        {"unbreakableword x", 50, {"unbreakableword", "x"}},
+        {"", 100, {""}},
+    };
+    for (const auto& c : cases) {
+        text->text = c.text;
+        EXPECT_EQ(text->Layout(renderer, c.width), c.lines) << c.text << " in " << c.width;
+    }
+    text->wrap = false;
+    text->text = "one two three";
+    EXPECT_EQ(text->Layout(renderer, 10), std::vector<std::string>{"one two three"});
+}
+
+}  // namespace

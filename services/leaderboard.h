@@ -1,0 +1,56 @@
+#pragma once
+// Ranked reads of one statistic. Order: higher value first; equal values in the order they were
+// reached, then by player id. Rank: 1 + the number of players with a strictly higher value, so
+// equal values share a rank and the next distinct value skips ("1, 2, 2, 4"). Pages are cached
+// until the next statistics write through this server, and for at most a second, which bounds
+// how stale a page can be when other servers share the database. Owned by ServerServices.
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tavrin::Services {
+
+class Storage;
+
+class Leaderboard {
+  public:
+    static constexpr int MAX_RESULTS = 100;
+
+    struct Entry {
+        std::int64_t rank = 0;
+        std::string playerId;
+        std::string displayName;
+        std::string avatarUrl;
+        std::int64_t value = 0;
+    };
+    struct Page {
+        std::int64_t version = 0;
+        std::vector<Entry> entries;
+    };
+
+    explicit Leaderboard(Storage& storage) : _storage(storage) {}
+
+    Page Get(const std::string& statistic, std::int64_t start, std::int64_t max) const;
+    // Called after every committed statistics write.
+    void NoteWrite();
+
+  private:
+    Page Query(const std::string& statistic, std::int64_t start, std::int64_t max) const;
+
+    struct Cached {
+        Page page;
+        std::uint64_t generation = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    Storage& _storage;
+    mutable std::mutex _cacheMutex;
+    mutable std::unordered_map<std::string, Cached> _cache;
+    std::uint64_t _generation = 0;
+};
+
+}  // namespace Tavrin::Services

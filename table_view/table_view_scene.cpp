@@ -258,15 +258,15 @@ void Recolor(Engine::Button* button, Rgba top, Rgba bottom, Rgba text) {
     auto* face = button->GetGameObject().GetComponent<Engine::Image>();
     face->topColor = top;
     face->bottomColor = bottom;
-    if (auto* label = button->GetGameObject().GetComponentInChildren<Engine::Text>()) label->color = text;
+    if (auto* label = button->GetGameObject().GetComponentInChildren<Engine::Text>(true)) label->color = text;
 }
 
 SinglePlayer::MainMenuPanel* BuildMenuPanel(Engine::World& world, Engine::GameObject& hud) {
     Engine::GameObject* object = UiFactory::Element(world, &hud, "SinglePlayerMainMenuPanel");
     object->SetActive(false);
     auto* panel = object->AddComponent<SinglePlayer::MainMenuPanel>();
-    Engine::Button* leave = SmallButton(*object, "LeaveButton", "Leave", {82, 34}, {128, 44});
-    Engine::Button* restart = SmallButton(*object, "RestartButton", "Restart", {222, 34}, {128, 44});
+    Engine::Button* leave = SmallButton(*object, "LeaveButton", "Leave", {74, 686}, {120, 44});
+    Engine::Button* restart = SmallButton(*object, "RestartButton", "Restart", {204, 686}, {120, 44});
     Recolor(leave, Rgba{0.2f, 0.22f, 0.24f, 1}, Rgba{0.08f, 0.09f, 0.1f, 1}, CREAM);
     Recolor(restart, Rgba{0.2f, 0.22f, 0.24f, 1}, Rgba{0.08f, 0.09f, 0.1f, 1}, CREAM);
     Engine::Handle<SinglePlayer::MainMenuPanel> handle = Engine::HandleOf(panel);
@@ -305,10 +305,10 @@ SinglePlayer::GameOverPanel* BuildGameOverPanel(Engine::World& world) {
 
 void BuildTopBar(Engine::World& world, Engine::GameObject& hud) {
     // The player's chips.
-    Engine::GameObject* coins = At(hud, "Coins", {1140, 34}, {170, 44});
+    Engine::GameObject* coins = At(hud, "Coins", {84, 30}, {150, 40});
     Plate(*coins, 22);
     if (auto* pictures = TablePictures::Of(world)) {
-        Engine::GameObject* icon = At(*coins, "CoinIcon", {22, 22}, {32, 32});
+        Engine::GameObject* icon = At(*coins, "CoinIcon", {20, 20}, {30, 30});
         Picture(*icon, pictures->Chip(5));
     }
     Engine::Text* coinText = UiFactory::Label(*coins, "CoinText", "", 20, GOLD, Engine::TextAlign::Center, true);
@@ -317,7 +317,7 @@ void BuildTopBar(Engine::World& world, Engine::GameObject& hud) {
 
     // The sound switch, kept in the player's preferences by the audio layer.
     Engine::Toggle* sound = UiFactory::Toggle(hud, "SoundToggle", "Sound");
-    UiFactory::RectOf(sound->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, {975, 34}, {130, 44});
+    UiFactory::RectOf(sound->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, {1200, 30}, {130, 44});
     if (auto* audio = world.GetService<Engine::Audio>()) sound->SetIsOn(audio->Enabled(), false);
     sound->onValueChanged.AddListener([&world](bool on) {
         if (auto* audio = world.GetService<Engine::Audio>()) audio->SetEnabled(on);

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "apps/tavrin/main_menu_scene.h"
+#include "apps/tavrin/screen_shot_manager.h"
+#include "apps/tavrin/table_entry.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
@@ -16,14 +18,18 @@
 #include "platform/engine/sdl_audio.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
+#include "sessions/game_manager.h"
 
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-void RegisterScenes(Engine::World& world) {
+void RegisterScenes(Engine::World& world, const ClientOptions& options, Engine::Renderer& renderer) {
     world.RegisterScene("MainMenu", BuildMainMenuScene);
-    world.RegisterScene("Main", [](Engine::World&) {});
+    TableEntryOptions table;
+    table.autoPlay = options.autoplay;
+    table.pictureScale = renderer.Headless() ? 0 : renderer.PixelScale();
+    SetUpTableEntry(world, table);
 }
 
 void OpenStorage(Engine::World& world, const ClientOptions& options) {
@@ -85,11 +91,26 @@ int RunClient(const ClientOptions& options) {
     audio->BindPreference(world.Prefs(), "SoundEnabled", false);
     world.SetService<Engine::Audio>(audio);
 
-    if (options.singlePlayer)
-        world.GetLog().Write("The single-player table is not in this build yet; the menu opens instead");
-
-    RegisterScenes(world);
-    world.LoadScene("MainMenu");
+    RegisterScenes(world, options, *renderer);
+    {
+        Engine::World::Scope scope(world);
+        auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
+        Engine::Renderer* capture = renderer.get();
+        screenShots->SetUp(Engine::ResolveDataDirectory(options.dataDir),
+                           [capture](const std::string& path) { return capture->SaveScreenshot(path); });
+    }
+    std::string table;
+    if (options.singlePlayer) {
+        table = TableKindToOpen(world, options.room);
+        if (table.empty())
+            return 2;
+    }
+    if (table.empty()) {
+        world.LoadScene("MainMenu");
+    } else {
+        Engine::World::Scope scope(world);
+        Tavrin::GameManager::LoadTheGame(table);
+    }
 
     using SteadyClock = std::chrono::steady_clock;
     auto last = SteadyClock::now();
@@ -120,9 +141,12 @@ int RunClient(const ClientOptions& options) {
                 world.GetLog().Write(error.empty() ? "Screenshot written: " + options.screenshot
                                                    : "Screenshot failed: " + error);
             }
+            // The frame's end comes before it is shown, so a screenshot taken then reads it.
+            world.EndOfFrame();
             renderer->EndFrame();
+        } else {
+            world.EndOfFrame();
         }
-        world.EndOfFrame();
         if (lastFrame)
             break;
 

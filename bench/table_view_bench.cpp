@@ -62,10 +62,12 @@ int main(int argc, char** argv) {
             renderer->BeginFrame(Engine::Color{10, 40, 24, 255});
             world.Render(*renderer);
             const bool last = frame + 1 == warmUp + frames;
-            if (last && !shot.empty()) renderer->SaveScreenshot(shot);
+            if (last && !shot.empty())
+                renderer->SaveScreenshot(shot);
             world.EndOfFrame();
             renderer->EndFrame();
-            if (frame >= warmUp) costs.push_back((ThreadSeconds() - start) * 1000);
+            if (frame >= warmUp)
+                costs.push_back((ThreadSeconds() - start) * 1000);
         }
         std::sort(costs.begin(), costs.end());
         const double median = costs[costs.size() / 2];
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
         std::printf("driver %s, %ld frames at a full table\n", driver ? driver : "(default)", frames);
         std::printf("main-thread CPU per frame: median %.3f ms, p99 %.3f ms\n", median, p99);
         std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-        if (!shot.empty()) std::printf("screenshot: %s\n", shot.c_str());
+        if (!shot.empty())
+            std::printf("screenshot: %s\n", shot.c_str());
     }
     Tavrin::Art::ReleaseSharedCaches();
     return 0;

@@ -11,14 +11,19 @@
 namespace Tavrin {
 
 namespace {
-float EaseOut(float t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
+float EaseOut(float t) {
+    return 1 - (1 - t) * (1 - t) * (1 - t);
+}
 }  // namespace
 
 void Card::Awake() {
-    if (auto* image = Image()) image->SetEnabled(false);
+    if (auto* image = Image())
+        image->SetEnabled(false);
 }
 
-Engine::Image* Card::Image() const { return GetGameObject().GetComponent<Engine::Image>(); }
+Engine::Image* Card::Image() const {
+    return GetGameObject().GetComponent<Engine::Image>();
+}
 
 void Card::SetCardModel(const std::optional<Model::Card>& card) {
     _cardModel = card;
@@ -29,7 +34,8 @@ void Card::SetFaceUp(bool faceUp) {
     const bool turning = faceUp && !_faceUp && _active && _cardModel && GetGameObject().ActiveInHierarchy();
     _faceUp = faceUp;
     if (turning) {
-        if (_flip.IsRunning()) StopCoroutine(_flip);
+        if (_flip.IsRunning())
+            StopCoroutine(_flip);
         _flip = StartCoroutine(Flip());
         return;
     }
@@ -38,9 +44,11 @@ void Card::SetFaceUp(bool faceUp) {
 
 void Card::ShowSide() {
     auto* image = Image();
-    if (!image) return;
+    if (!image)
+        return;
     if (_faceUp)
-        image->texture = _cardModel ? ResourceManager::GetCardSprite(_cardModel->Suit(), _cardModel->Rank()) : nullptr;
+        image->texture =
+            _cardModel ? ResourceManager::GetCardSprite(_cardModel->Suit(), _cardModel->Rank()) : nullptr;
     else
         image->texture = ResourceManager::CardDeckSprite();
     // Without a picture (a headless run, or face up with no card) nothing is drawn.
@@ -48,7 +56,8 @@ void Card::ShowSide() {
 }
 
 void Card::SetActive(bool active) {
-    if (auto* image = Image()) image->SetEnabled(active);
+    if (auto* image = Image())
+        image->SetEnabled(active);
     if (!active && _active) {
         StopAllCoroutines();
         _moving = false;
@@ -63,23 +72,27 @@ void Card::SetActive(bool active) {
 void Card::SetPlace(Engine::Vec2 place) {
     _place = place;
     if (!_moving)
-        if (auto* rect = Engine::RectTransform::Of(GetGameObject())) rect->SetWorldPosition(place);
+        if (auto* rect = Engine::RectTransform::Of(GetGameObject()))
+            rect->SetWorldPosition(place);
 }
 
 void Card::DealFrom(Engine::Vec2 from, float delay) {
-    if (!GetGameObject().ActiveInHierarchy()) return;
+    if (!GetGameObject().ActiveInHierarchy())
+        return;
     StartCoroutine(Glide(from, delay));
 }
 
 Engine::Task Card::Glide(Engine::Vec2 from, float delay) {
     auto* rect = Engine::RectTransform::Of(GetGameObject());
     auto* image = Image();
-    if (!rect || !image) co_return;
+    if (!rect || !image)
+        co_return;
     _moving = true;
     rect->SetWorldPosition(from);
     rect->rotation = -25;
     image->SetEnabled(false);
-    if (delay > 0) co_await Engine::WaitForSeconds{delay};
+    if (delay > 0)
+        co_await Engine::WaitForSeconds{delay};
     image->SetEnabled(_active);
     float t = 0;
     while (t < 1) {
@@ -110,7 +123,8 @@ Engine::Task Card::Flip() {
         }
         rect->localScale = {std::max(0.02f, std::abs(1 - 2 * t)), 1};
     }
-    if (!swapped) ShowSide();
+    if (!swapped)
+        ShowSide();
     rect->localScale = {1, 1};
 }
 

@@ -16,7 +16,7 @@ namespace Tavrin {
 // shown at all; it draws through the picture element of its own object. The seat view owns it
 // and moves it: a card newly dealt glides in from the deck, a card turned over flips.
 class Card : public Engine::Component {
-public:
+  public:
     // Glide and flip lengths, seconds.
     static constexpr float DEAL_SECONDS = 0.28f;
     static constexpr float FLIP_SECONDS = 0.22f;
@@ -36,11 +36,11 @@ public:
     void DealFrom(Engine::Vec2 from, float delay);
     bool Moving() const { return _moving; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDisable() override;
 
-private:
+  private:
     void ShowSide();
     Engine::Task Glide(Engine::Vec2 from, float delay);
     Engine::Task Flip();

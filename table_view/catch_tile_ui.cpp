@@ -18,18 +18,25 @@ void CatchTileUI::SetPlayer(Tavrin::Player* player) {
     Place();
 }
 
-bool CatchTileUI::Active() const { return GetGameObject().ActiveSelf(); }
+bool CatchTileUI::Active() const {
+    return GetGameObject().ActiveSelf();
+}
 
-void CatchTileUI::SetActive(bool active) { GetGameObject().SetActive(active); }
+void CatchTileUI::SetActive(bool active) {
+    GetGameObject().SetActive(active);
+}
 
-void CatchTileUI::Update() { Place(); }
+void CatchTileUI::Update() {
+    Place();
+}
 
 void CatchTileUI::Place() {
     auto* seat = _player.Get();
     auto* view = seat ? dynamic_cast<PlayerAdapter*>(seat->PlayerAdapter()) : nullptr;
     auto* target = view ? view->CatchTarget() : nullptr;
     auto* rect = Engine::RectTransform::Of(GetGameObject());
-    if (target && rect) rect->SetWorldPosition(target->WorldPosition());
+    if (target && rect)
+        rect->SetWorldPosition(target->WorldPosition());
 }
 
 }  // namespace Tavrin

@@ -11,7 +11,7 @@ class Player;
 // that player. Each frame it follows the catch point of its seat's view. Lives on the tile's
 // object, which has a Button.
 class CatchTileUI : public Engine::Component {
-public:
+  public:
     Tavrin::Player* Player() const { return _player.Get(); }
     // Stores the seat and places the tile at once.
     void SetPlayer(Tavrin::Player* player);
@@ -20,11 +20,11 @@ public:
 
     Engine::Event<CatchTileUI&> Clicked;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Place();
 
     Engine::Handle<Tavrin::Player> _player;

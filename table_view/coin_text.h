@@ -5,7 +5,7 @@ namespace Tavrin {
 
 // Shows the user's coin balance in the short form (" K", " M") in the text of its object.
 class CoinText : public Engine::Component {
-protected:
+  protected:
     void Update() override;
 };
 

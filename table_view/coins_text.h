@@ -5,7 +5,7 @@ namespace Tavrin {
 
 // Shows the user's coin balance in decimal followed by " $" in the text of its object.
 class CoinsText : public Engine::Component {
-protected:
+  protected:
     void Update() override;
 };
 

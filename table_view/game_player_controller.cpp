@@ -26,16 +26,19 @@ struct PanelSlot {
 };
 
 void Show(Engine::GameObject* object, bool visible) {
-    if (object && object->ActiveSelf() != visible) object->SetActive(visible);
+    if (object && object->ActiveSelf() != visible)
+        object->SetActive(visible);
 }
 
 void Show(Engine::Component* component, bool visible) {
-    if (component) Show(&component->GetGameObject(), visible);
+    if (component)
+        Show(&component->GetGameObject(), visible);
 }
 
 }  // namespace
 
-GamePlayerController::Controls GamePlayerController::ControlsFor(bool banker, GamePlayStatus status, int points) {
+GamePlayerController::Controls GamePlayerController::ControlsFor(bool banker, GamePlayStatus status,
+                                                                 int points) {
     Controls controls;
     const bool betting = status == GamePlayStatus::Betting;
     controls.catchTiles = banker && points > 15;
@@ -57,7 +60,8 @@ GamePlayerController* GamePlayerController::Instance(Engine::World& world) {
 }
 
 void GamePlayerController::Awake() {
-    if (Instance(GetWorld())) throw Engine::InvalidOperation("Duplicated");
+    if (Instance(GetWorld()))
+        throw Engine::InvalidOperation("Duplicated");
     auto slot = std::make_shared<PanelSlot>();
     slot->panel = Engine::HandleOf(this);
     GetWorld().SetService<PanelSlot>(slot);
@@ -65,7 +69,8 @@ void GamePlayerController::Awake() {
 }
 
 void GamePlayerController::OnDestroy() {
-    if (Instance(GetWorld()) == this) GetWorld().SetService<PanelSlot>(nullptr);
+    if (Instance(GetWorld()) == this)
+        GetWorld().SetService<PanelSlot>(nullptr);
 }
 
 void GamePlayerController::SetParts(Parts parts) {
@@ -79,13 +84,19 @@ void GamePlayerController::SetParts(Parts parts) {
     _riseSliderGroup = parts.riseSliderGroup;
     _catchTileUis = std::move(parts.catchTileUis);
 
-    if (_betSlider) _betSlider->onValueChanged.AddListener([this](float value) { OnSliderMoved(value); });
-    if (_betButton) _betButton->onClick.AddListener([this] { OnClickBet(); });
-    if (_standButton) _standButton->onClick.AddListener([this] { OnClickStand(); });
-    if (_drawButton) _drawButton->onClick.AddListener([this] { OnClickDraw(); });
-    if (_catchAllBtn) _catchAllBtn->onClick.AddListener([this] { OnClickCatchAll(); });
+    if (_betSlider)
+        _betSlider->onValueChanged.AddListener([this](float value) { OnSliderMoved(value); });
+    if (_betButton)
+        _betButton->onClick.AddListener([this] { OnClickBet(); });
+    if (_standButton)
+        _standButton->onClick.AddListener([this] { OnClickStand(); });
+    if (_drawButton)
+        _drawButton->onClick.AddListener([this] { OnClickDraw(); });
+    if (_catchAllBtn)
+        _catchAllBtn->onClick.AddListener([this] { OnClickCatchAll(); });
     for (auto* tile : _catchTileUis) {
-        _tileClicks.push_back(tile->Clicked.Subscribe([this](CatchTileUI& clicked) { OnCatchTileClicked(clicked); }));
+        _tileClicks.push_back(
+            tile->Clicked.Subscribe([this](CatchTileUI& clicked) { OnCatchTileClicked(clicked); }));
         tile->SetActive(false);
     }
     Show(_panel.Get(), _active);
@@ -94,17 +105,22 @@ void GamePlayerController::SetParts(Parts parts) {
 
 void GamePlayerController::SetAutoPlay(bool autoPlay) {
     _autoPlay = autoPlay;
-    if (autoPlay && !_ai) _ai = GetGameObject().AddComponent<AIPlayerController>();
+    if (autoPlay && !_ai)
+        _ai = GetGameObject().AddComponent<AIPlayerController>();
 }
 
-bool GamePlayerController::Active() const { return _active; }
+bool GamePlayerController::Active() const {
+    return _active;
+}
 
 void GamePlayerController::SetActive(bool active) {
     const bool changed = active != _active;
     _active = active;
     Show(_panel.Get(), active);
-    if (active && changed) RefreshUI();
-    if (!active) ApplyControls({});
+    if (active && changed)
+        RefreshUI();
+    if (!active)
+        ApplyControls({});
     if (_ai) {
         _ai->SetPlayer(Player());
         _ai->SetActive(active);
@@ -113,7 +129,8 @@ void GamePlayerController::SetActive(bool active) {
 
 void GamePlayerController::SetCurrentBet(int bet) {
     _currentBet = bet;
-    if (_betTxt) _betTxt->text = std::to_string(bet) + "$";
+    if (_betTxt)
+        _betTxt->text = std::to_string(bet) + "$";
 }
 
 bool GamePlayerController::SeatCanAct() const {
@@ -142,7 +159,8 @@ void GamePlayerController::OnClickBet() {
 
 void GamePlayerController::OnClickStand() {
     auto* seat = Player();
-    if (!SeatCanAct() || !_shown.stand || seat->RoundStatus() == PlayerRoundStatus::Standing) return;
+    if (!SeatCanAct() || !_shown.stand || seat->RoundStatus() == PlayerRoundStatus::Standing)
+        return;
     _shown.stand = false;
     seat->Stand();
 }
@@ -154,15 +172,18 @@ void GamePlayerController::OnClickDraw() {
         seat->RoundStatus() == PlayerRoundStatus::Standing)
         return;
     seat->Draw();
-    if (_active) RefreshUI();
+    if (_active)
+        RefreshUI();
 }
 
 void GamePlayerController::OnClickCatchAll() {
     auto* seat = Player();
-    if (!SeatCanAct() || !_shown.catchAll || !seat->IsBanker()) return;
+    if (!SeatCanAct() || !_shown.catchAll || !seat->IsBanker())
+        return;
     _shown.catchAll = false;
     seat->CatchAllPlayers();
-    if (_active) RefreshUI();
+    if (_active)
+        RefreshUI();
 }
 
 void GamePlayerController::OnCatchTileClicked(CatchTileUI& tile) {
@@ -186,7 +207,8 @@ void GamePlayerController::ApplyControls(const Controls& controls) {
     Show(_drawButton, controls.draw);
     Show(_catchAllBtn, controls.catchAll);
     if (!controls.catchTiles)
-        for (auto* tile : _catchTileUis) tile->SetActive(false);
+        for (auto* tile : _catchTileUis)
+            tile->SetActive(false);
 }
 
 void GamePlayerController::RefreshUI() {
@@ -200,7 +222,8 @@ void GamePlayerController::RefreshUI() {
     const Controls controls = ControlsFor(seat->IsBanker(), banker->PlayStatus(), seat->Points());
     if (controls.catchTiles) {
         const auto others = banker->PlayingOtherPlayersInOrder();
-        if (others.size() > _catchTileUis.size()) throw Engine::InvalidOperation("Not Enough CatchTileUIs");
+        if (others.size() > _catchTileUis.size())
+            throw Engine::InvalidOperation("Not Enough CatchTileUIs");
         for (std::size_t i = 0; i < _catchTileUis.size(); ++i) {
             if (i < others.size()) {
                 _catchTileUis[i]->SetPlayer(others[i]);
@@ -211,14 +234,17 @@ void GamePlayerController::RefreshUI() {
         }
     }
     ApplyControls(controls);
-    if (controls.betGroup) RefreshBetSlider();
-    if (controls.catchTiles) RefreshCatchTiles();
+    if (controls.betGroup)
+        RefreshBetSlider();
+    if (controls.catchTiles)
+        RefreshCatchTiles();
 }
 
 void GamePlayerController::RefreshBetSlider() {
     auto* seat = Player();
     auto* banker = Banker();
-    if (!seat || !banker) return;
+    if (!seat || !banker)
+        return;
     const int minBet = banker->MinBet();
     const int others = banker->OtherPlayerCount();
     const int perSeat = others > 0 ? banker->MaxTotalBet() / others : 0;
@@ -233,18 +259,24 @@ void GamePlayerController::RefreshBetSlider() {
 
 void GamePlayerController::RefreshCatchTiles() {
     for (auto* tile : _catchTileUis) {
-        if (!tile->Active()) continue;
+        if (!tile->Active())
+            continue;
         auto* other = tile->Player();
-        if (!other || other->RoundStatus() != PlayerRoundStatus::Standing) tile->SetActive(false);
+        if (!other || other->RoundStatus() != PlayerRoundStatus::Standing)
+            tile->SetActive(false);
     }
 }
 
 void GamePlayerController::Update() {
-    if (!_active) return;
+    if (!_active)
+        return;
     auto* seat = Player();
-    if (!seat) return;
-    if (seat->Cards().size() > _currentPlayerCards) RefreshUI();
-    if (seat->IsBanker()) RefreshCatchTiles();
+    if (!seat)
+        return;
+    if (seat->Cards().size() > _currentPlayerCards)
+        RefreshUI();
+    if (seat->IsBanker())
+        RefreshCatchTiles();
 }
 
 }  // namespace Tavrin

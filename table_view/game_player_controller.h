@@ -26,7 +26,7 @@ class CatchTileUI;
 // the local seat's controller. Every action is checked against the seat's state when it is
 // taken, so a second press, or a press on a control that is going away, does nothing.
 class GamePlayerController : public PlayerController {
-public:
+  public:
     struct Parts {
         Engine::GameObject* panel = nullptr;
         Engine::Slider* betSlider = nullptr;
@@ -79,12 +79,12 @@ public:
     const Controls& Shown() const { return _shown; }
     const std::vector<CatchTileUI*>& CatchTiles() const { return _catchTileUis; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
 
-private:
+  private:
     bool SeatCanAct() const;
     void ApplyControls(const Controls& controls);
 

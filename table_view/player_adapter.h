@@ -27,7 +27,7 @@ class Player;
 // hides the view ELAPSED_TIME_FOR_HIDE_AFTER_DISCONNECT seconds later. The seat tells it what
 // changed through the presenter interface. Lives on the seat view's object, next to PlayerUI.
 class PlayerAdapter : public Engine::Component, public SeatPresenter {
-public:
+  public:
     static constexpr float ELAPSED_TIME_FOR_HIDE_AFTER_DISCONNECT = 5.0f;
     static constexpr float CHIP_SPEED = 2.5f;
     static constexpr float CHIP_INTERVAL = 0.1f;
@@ -82,11 +82,11 @@ public:
     Engine::Event<> PlayerConnected;
     Engine::Event<> PlayerDisconnected;
 
-protected:
+  protected:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     using StepCallback = std::function<void(int)>;
     Engine::Task MoveChips(int chips, Engine::Vec2 from, Engine::Vec2 to, StepCallback onStartChipMove,
                            StepCallback onStopChipMove);

@@ -11,11 +11,11 @@ class PlayerAdapter;
 // also gives the table's seat slots their views, so that the table controllers put seat i into
 // view i.
 class PlayerAdapterManager : public SingletonInScene<PlayerAdapterManager> {
-public:
+  public:
     const std::vector<PlayerAdapter*>& PlayerAdapters() const { return _playerAdapters; }
     void SetPlayerAdapters(std::vector<PlayerAdapter*> adapters);
 
-private:
+  private:
     std::vector<PlayerAdapter*> _playerAdapters;
 };
 

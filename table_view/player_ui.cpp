@@ -26,50 +26,69 @@ namespace {
 
 const char* StatusName(PlayerStatus status) {
     switch (status) {
-        case PlayerStatus::None: return "None";
-        case PlayerStatus::Available: return "Available";
-        case PlayerStatus::Playing: return "Playing";
-        case PlayerStatus::GameOver: return "GameOver";
-        case PlayerStatus::Disconnected: return "Disconnected";
+        case PlayerStatus::None:
+            return "None";
+        case PlayerStatus::Available:
+            return "Available";
+        case PlayerStatus::Playing:
+            return "Playing";
+        case PlayerStatus::GameOver:
+            return "GameOver";
+        case PlayerStatus::Disconnected:
+            return "Disconnected";
     }
     return "";
 }
 
 const char* RoundStatusName(PlayerRoundStatus status) {
     switch (status) {
-        case PlayerRoundStatus::None: return "None";
-        case PlayerRoundStatus::Waiting: return "Waiting";
-        case PlayerRoundStatus::Drawing: return "Drawing";
-        case PlayerRoundStatus::Standing: return "Standing";
-        case PlayerRoundStatus::Resulted: return "Resulted";
-        case PlayerRoundStatus::Betting: return "Betting";
+        case PlayerRoundStatus::None:
+            return "None";
+        case PlayerRoundStatus::Waiting:
+            return "Waiting";
+        case PlayerRoundStatus::Drawing:
+            return "Drawing";
+        case PlayerRoundStatus::Standing:
+            return "Standing";
+        case PlayerRoundStatus::Resulted:
+            return "Resulted";
+        case PlayerRoundStatus::Betting:
+            return "Betting";
     }
     return "";
 }
 
 const char* ResultName(Result result) {
     switch (result) {
-        case Result::Win: return "Win";
-        case Result::Lost: return "Lost";
-        case Result::Push: return "Push";
+        case Result::Win:
+            return "Win";
+        case Result::Lost:
+            return "Lost";
+        case Result::Push:
+            return "Push";
     }
     return "";
 }
 
 void Show(Engine::Component* element, bool visible) {
-    if (element && element->GetGameObject().ActiveSelf() != visible) element->GetGameObject().SetActive(visible);
+    if (element && element->GetGameObject().ActiveSelf() != visible)
+        element->GetGameObject().SetActive(visible);
 }
 
 void Show(Engine::GameObject* element, bool visible) {
-    if (element && element->ActiveSelf() != visible) element->SetActive(visible);
+    if (element && element->ActiveSelf() != visible)
+        element->SetActive(visible);
 }
 
-bool Visible(const Engine::Component* element) { return element && element->GetGameObject().ActiveSelf(); }
+bool Visible(const Engine::Component* element) {
+    return element && element->GetGameObject().ActiveSelf();
+}
 
 }  // namespace
 
 void PlayerUI::SetParts(Parts parts) {
-    _bankerEffect = parts.bankerEffect ? parts.bankerEffect->GetHandle() : Engine::Handle<Engine::GameObject>{};
+    _bankerEffect =
+        parts.bankerEffect ? parts.bankerEffect->GetHandle() : Engine::Handle<Engine::GameObject>{};
     _playerNameText = parts.playerNameText;
     _playerBalanceText = parts.playerBalanceText;
     _playerBetText = parts.playerBetText;
@@ -94,14 +113,18 @@ void PlayerUI::SetParts(Parts parts) {
 
 void PlayerUI::Awake() {
     _canvasGroup = GetGameObject().GetComponent<Engine::CanvasGroup>();
-    if (auto* adapter = GetGameObject().GetComponent<PlayerAdapter>()) SetAdapter(adapter);
+    if (auto* adapter = GetGameObject().GetComponent<PlayerAdapter>())
+        SetAdapter(adapter);
     Show(_turnIndicator, false);
 }
 
-void PlayerUI::Start() { Show(_turnIndicator, false); }
+void PlayerUI::Start() {
+    Show(_turnIndicator, false);
+}
 
 void PlayerUI::OnEnable() {
-    if (_adapter) SetPlayer(_adapter->Player());
+    if (_adapter)
+        SetPlayer(_adapter->Player());
 }
 
 bool PlayerUI::SetAdapter(PlayerAdapter* adapter) {
@@ -110,9 +133,12 @@ bool PlayerUI::SetAdapter(PlayerAdapter* adapter) {
         return false;
     }
     _adapter = adapter;
-    if (!adapter) return true;
+    if (!adapter)
+        return true;
     _connected = adapter->PlayerConnected.Subscribe([this] { SetPlayer(_adapter->Player()); });
-    adapter->ToastShowerDelegate = [this](const std::string& text, float seconds) { OnToastShow(text, seconds); };
+    adapter->ToastShowerDelegate = [this](const std::string& text, float seconds) {
+        OnToastShow(text, seconds);
+    };
     return true;
 }
 
@@ -130,11 +156,15 @@ bool PlayerUI::SetPlayer(Tavrin::Player* player) {
     _photoFromUrl = false;
     _resultSounded = false;
     if (player) {
-        if (_playerNameText) _playerNameText->text = player->PlayerName();
-        if (_playerBalanceText) _playerBalanceText->text = std::to_string(player->PlayerBalance());
-        if (_playerBetText) _playerBetText->text = std::to_string(player->BetAmount());
+        if (_playerNameText)
+            _playerNameText->text = player->PlayerName();
+        if (_playerBalanceText)
+            _playerBalanceText->text = std::to_string(player->PlayerBalance());
+        if (_playerBetText)
+            _playerBetText->text = std::to_string(player->BetAmount());
         PickPlaceholder();
-        _gotMessage = player->GotMessage.Subscribe([this](Tavrin::Player&, const std::string& text) { OnGotMessage(text); });
+        _gotMessage = player->GotMessage.Subscribe(
+            [this](Tavrin::Player&, const std::string& text) { OnGotMessage(text); });
     }
     _playerStatus = player ? player->Status() : PlayerStatus::Disconnected;
     return true;
@@ -142,42 +172,60 @@ bool PlayerUI::SetPlayer(Tavrin::Player* player) {
 
 void PlayerUI::PickPlaceholder() {
     auto* seat = Player();
-    if (!seat) return;
+    if (!seat)
+        return;
     if (seat->LocalPlayer()) {
         const auto avatars = ResourceManager::Avatars();
         const int selected = ResourceManager::SelectedAvatar();
-        if (selected >= 0 && selected < static_cast<int>(avatars.size())) SetPhoto(avatars[static_cast<std::size_t>(selected)]);
+        if (selected >= 0 && selected < static_cast<int>(avatars.size()))
+            SetPhoto(avatars[static_cast<std::size_t>(selected)]);
         return;
     }
-    if (_sampleIcons.empty()) return;
+    if (_sampleIcons.empty())
+        return;
     std::vector<std::shared_ptr<Engine::Texture>> used;
     if (auto* manager = PlayerAdapterManager::Instance(GetWorld()))
         for (auto* adapter : manager->PlayerAdapters())
             if (adapter && adapter != _adapter)
-                if (auto* ui = adapter->GetGameObject().GetComponent<PlayerUI>(); ui && ui->Photo()) used.push_back(ui->Photo());
+                if (auto* ui = adapter->GetGameObject().GetComponent<PlayerUI>(); ui && ui->Photo())
+                    used.push_back(ui->Photo());
     for (const auto& icon : _sampleIcons)
         if (std::find(used.begin(), used.end(), icon) == used.end()) {
             SetPhoto(icon);
             return;
         }
-    SetPhoto(_sampleIcons[static_cast<std::size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(_sampleIcons.size())))]);
+    SetPhoto(_sampleIcons[static_cast<std::size_t>(
+        GetWorld().GetRandom().Range(0, static_cast<int>(_sampleIcons.size())))]);
 }
 
-std::shared_ptr<Engine::Texture> PlayerUI::Photo() const { return _playerPhotoImg ? _playerPhotoImg->texture : nullptr; }
+std::shared_ptr<Engine::Texture> PlayerUI::Photo() const {
+    return _playerPhotoImg ? _playerPhotoImg->texture : nullptr;
+}
 
 void PlayerUI::SetPhoto(std::shared_ptr<Engine::Texture> photo) {
-    if (_playerPhotoImg) _playerPhotoImg->texture = std::move(photo);
+    if (_playerPhotoImg)
+        _playerPhotoImg->texture = std::move(photo);
 }
 
-bool PlayerUI::Turning() const { return Visible(_turnIndicator); }
+bool PlayerUI::Turning() const {
+    return Visible(_turnIndicator);
+}
 
-void PlayerUI::SetTurning(bool turning) { Show(_turnIndicator, turning); }
+void PlayerUI::SetTurning(bool turning) {
+    Show(_turnIndicator, turning);
+}
 
-float PlayerUI::Opacity() const { return _canvasGroup ? _canvasGroup->alpha : 1; }
+float PlayerUI::Opacity() const {
+    return _canvasGroup ? _canvasGroup->alpha : 1;
+}
 
-bool PlayerUI::ChatShowing() const { return _chatMessageGroup && _chatMessageGroup->ActiveSelf(); }
+bool PlayerUI::ChatShowing() const {
+    return _chatMessageGroup && _chatMessageGroup->ActiveSelf();
+}
 
-std::string PlayerUI::ChatText() const { return _chatMessageText ? _chatMessageText->text : std::string{}; }
+std::string PlayerUI::ChatText() const {
+    return _chatMessageText ? _chatMessageText->text : std::string{};
+}
 
 void PlayerUI::Update() {
     auto* seat = Player();
@@ -191,7 +239,8 @@ void PlayerUI::Update() {
         if (!_photoFromUrl && !seat->AvatarUrl().empty() && ResourceManager::IsLocalUrl(seat->AvatarUrl())) {
             _photoFromUrl = true;
             const auto avatars = ResourceManager::Avatars();
-            if (auto index = ResourceManager::GetAvatarByUrl(seat->AvatarUrl()); index && *index < static_cast<int>(avatars.size()))
+            if (auto index = ResourceManager::GetAvatarByUrl(seat->AvatarUrl());
+                index && *index < static_cast<int>(avatars.size()))
                 SetPhoto(avatars[static_cast<std::size_t>(*index)]);
         }
         SetTurning(seat->Turning());
@@ -205,7 +254,8 @@ void PlayerUI::Update() {
 
 void PlayerUI::NoticeResult() {
     auto* seat = Player();
-    if (!seat || !seat->LocalPlayer()) return;
+    if (!seat || !seat->LocalPlayer())
+        return;
     if (_roundStatus != PlayerRoundStatus::Resulted) {
         _resultSounded = false;
         return;
@@ -222,8 +272,10 @@ void PlayerUI::UpdateUIVisibility() {
     const auto P = _playerStatus;
     const auto R = _roundStatus;
     const bool playing = P == PlayerStatus::Playing;
-    const bool early = R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting || R == PlayerRoundStatus::Betting;
-    const bool bankerBoomed = seat && seat->BetResult() && seat->BetResult()->resultMethod == BetResultMethod::Boomed &&
+    const bool early =
+        R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting || R == PlayerRoundStatus::Betting;
+    const bool bankerBoomed = seat && seat->BetResult() &&
+                              seat->BetResult()->resultMethod == BetResultMethod::Boomed &&
                               R == PlayerRoundStatus::Resulted;
     Show(_playerStatusText, !playing);
     Show(_playerBetText, playing && R != PlayerRoundStatus::Resulted);
@@ -239,14 +291,16 @@ void PlayerUI::UpdateUI() {
     const auto P = _playerStatus;
     const auto R = _roundStatus;
     if (Visible(_playerStatusText))
-        _playerStatusText->text = P == PlayerStatus::Available && banker && banker->Playing() ? "Waiting" : StatusName(P);
+        _playerStatusText->text =
+            P == PlayerStatus::Available && banker && banker->Playing() ? "Waiting" : StatusName(P);
     if (Visible(_playerRoundStatusText)) {
         std::string line;
         if (seat && seat->BetResult() && seat->BetResult()->resultMethod == BetResultMethod::Boomed)
             line = "Boomed";
         else if (seat && seat->RoundStatus() == PlayerRoundStatus::Resulted)
             line = seat->BetResult() ? ResultName(seat->BetResult()->result) : "";
-        else if (R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting || R == PlayerRoundStatus::Betting)
+        else if (R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting ||
+                 R == PlayerRoundStatus::Betting)
             line = "";
         else
             line = RoundStatusName(R);
@@ -259,25 +313,33 @@ void PlayerUI::UpdateUI() {
         else
             _playerRoundStatusText->color = Engine::Rgba{0.93f, 0.9f, 0.82f, 1};
     }
-    if (Visible(_handResultTxt) && seat) _handResultTxt->text = Model::JackHandExtensions::Result(seat->Hand());
+    if (Visible(_handResultTxt) && seat)
+        _handResultTxt->text = Model::JackHandExtensions::Result(seat->Hand());
     Show(_handResultPlate, Visible(_handResultTxt) && seat && seat->HasCardList() && !seat->Cards().empty());
 
     if (_canvasGroup) {
         switch (P) {
-            case PlayerStatus::GameOver: _canvasGroup->alpha = 0.4f; break;
+            case PlayerStatus::GameOver:
+                _canvasGroup->alpha = 0.4f;
+                break;
             case PlayerStatus::Disconnected:
                 _canvasGroup->alpha = 0.7f;
                 SetTurning(false);
                 break;
             case PlayerStatus::Available:
-            case PlayerStatus::Playing: _canvasGroup->alpha = 1; break;
-            case PlayerStatus::None: break;
+            case PlayerStatus::Playing:
+                _canvasGroup->alpha = 1;
+                break;
+            case PlayerStatus::None:
+                break;
         }
     }
     if (seat) {
-        if (_playerBalanceText) _playerBalanceText->text = std::to_string(seat->PlayerBalance());
+        if (_playerBalanceText)
+            _playerBalanceText->text = std::to_string(seat->PlayerBalance());
         const int bet = seat->IsBanker() && banker ? banker->TotalCurrentBet() : seat->BetAmount();
-        if (_playerBetText) _playerBetText->text = bet != 0 ? std::to_string(bet) : "";
+        if (_playerBetText)
+            _playerBetText->text = bet != 0 ? std::to_string(bet) : "";
     }
     Show(_betPlate, Visible(_playerBetText) && _playerBetText && !_playerBetText->text.empty());
     if (Turning() && seat && banker) {
@@ -289,10 +351,13 @@ void PlayerUI::UpdateUI() {
 // --- toast
 
 void PlayerUI::OnToastShow(const std::string& text, float seconds) {
-    if (!_toastTxt || !GetGameObject().ActiveInHierarchy()) return;
-    if (_hideTask.IsRunning()) StopCoroutine(_hideTask);
+    if (!_toastTxt || !GetGameObject().ActiveInHierarchy())
+        return;
+    if (_hideTask.IsRunning())
+        StopCoroutine(_hideTask);
     _toastTxt->text = text;
-    if (_fadeTask.IsRunning()) StopCoroutine(_fadeTask);
+    if (_fadeTask.IsRunning())
+        StopCoroutine(_fadeTask);
     _fadeTask = StartCoroutine(Fade(1, FADE_IN_RATE));
     _hideTask = StartCoroutine(HideToastLater(seconds));
 }
@@ -303,8 +368,10 @@ Engine::Task PlayerUI::HideToastLater(float seconds) {
 }
 
 void PlayerUI::HideToast() {
-    if (!_toastTxt || !GetGameObject().ActiveInHierarchy()) return;
-    if (_fadeTask.IsRunning()) StopCoroutine(_fadeTask);
+    if (!_toastTxt || !GetGameObject().ActiveInHierarchy())
+        return;
+    if (_fadeTask.IsRunning())
+        StopCoroutine(_fadeTask);
     _fadeTask = StartCoroutine(Fade(0, FADE_OUT_RATE));
 }
 
@@ -315,25 +382,30 @@ Engine::Task PlayerUI::Fade(float target, float rate) {
         _toastTxt->color.a = a < target ? std::min(target, a + step) : std::max(target, a - step);
         // The toast's backing follows its text.
         if (auto* plate = _toastTxt->GetGameObject().Parent())
-            if (auto* image = plate->GetComponent<Engine::Image>()) image->color.a = _toastTxt->color.a * 0.78f;
+            if (auto* image = plate->GetComponent<Engine::Image>())
+                image->color.a = _toastTxt->color.a * 0.78f;
         co_await Engine::NextFrame{};
     }
     _toastTxt->color.a = target;
     if (auto* plate = _toastTxt->GetGameObject().Parent())
-        if (auto* image = plate->GetComponent<Engine::Image>()) image->color.a = target * 0.78f;
+        if (auto* image = plate->GetComponent<Engine::Image>())
+            image->color.a = target * 0.78f;
 }
 
 // --- chat bubble
 
 void PlayerUI::OnGotMessage(const std::string& text) {
-    if (!_chatMessageGroup || !GetGameObject().ActiveInHierarchy()) return;
-    if (_chatTask.IsRunning()) StopCoroutine(_chatTask);
+    if (!_chatMessageGroup || !GetGameObject().ActiveInHierarchy())
+        return;
+    if (_chatTask.IsRunning())
+        StopCoroutine(_chatTask);
     _chatTask = StartCoroutine(ChatBubble(text));
 }
 
 Engine::Task PlayerUI::ChatBubble(std::string text) {
     Show(_chatMessageGroup, false);
-    if (_chatMessageText) _chatMessageText->text = text;
+    if (_chatMessageText)
+        _chatMessageText->text = text;
     co_await Engine::NextFrame{};
     // Size the bubble to its text (at most three lines of the bubble's width).
     if (auto* rect = Engine::RectTransform::Of(*_chatMessageGroup); rect && _chatMessageText) {

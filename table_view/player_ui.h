@@ -26,7 +26,7 @@ class TurnIndicator;
 // The texts, picture, visibility rules, toast and chat bubble of a seat view, refreshed every
 // frame from the seat's state. Lives on the seat view's object, next to its PlayerAdapter.
 class PlayerUI : public Engine::Component {
-public:
+  public:
     static constexpr float CHAT_SECONDS = 10;
     static constexpr float FADE_IN_RATE = 6;
     static constexpr float FADE_OUT_RATE = 3;
@@ -75,13 +75,13 @@ public:
     bool ChatShowing() const;
     std::string ChatText() const;
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     void UpdateUIVisibility();
     void UpdateUI();
     void PickPlaceholder();

@@ -22,13 +22,18 @@ namespace Art = Tavrin::Art;
 static_assert(ResourceManager::AVATAR_COUNT == Art::AvatarPainter::COUNT,
               "every built-in avatar URL has a picture");
 
-Engine::Pixels ToPixels(const Art::Image& image) { return {image.width, image.height, image.pixels}; }
+Engine::Pixels ToPixels(const Art::Image& image) {
+    return {image.width, image.height, image.pixels};
+}
 
-int Px(float logical, float scale) { return std::max(1, static_cast<int>(std::lround(logical * scale))); }
+int Px(float logical, float scale) {
+    return std::max(1, static_cast<int>(std::lround(logical * scale)));
+}
 
 template <class Paint>
 std::shared_ptr<Engine::Texture> Painted(float w, float h, Paint paint) {
-    return Engine::Texture::Painted(w, h, [w, h, paint](float scale) { return ToPixels(paint(Px(w, scale), Px(h, scale))); });
+    return Engine::Texture::Painted(
+        w, h, [w, h, paint](float scale) { return ToPixels(paint(Px(w, scale), Px(h, scale))); });
 }
 
 // A picture whose painter works from the scale itself (its pixel size is not its logical size times it).
@@ -39,7 +44,9 @@ std::shared_ptr<Engine::Texture> PaintedAtScale(float w, float h, Paint paint) {
 
 }  // namespace
 
-TablePictures* TablePictures::Of(Engine::World& world) { return world.GetService<TablePictures>(); }
+TablePictures* TablePictures::Of(Engine::World& world) {
+    return world.GetService<TablePictures>();
+}
 
 TablePictures* TablePictures::Install(Engine::World& world, float scale) {
     auto pictures = std::make_shared<TablePictures>();
@@ -52,30 +59,41 @@ TablePictures* TablePictures::Install(Engine::World& world, float scale) {
         CardSuitCardSprites entry;
         entry.suit = static_cast<Model::CardSuit>(suit);
         for (int rank = Art::RANK_TWO; rank <= Art::RANK_ACE; ++rank)
-            entry.cardSprites.push_back(Painted(CARD_WIDTH, CARD_HEIGHT, [art, rank, suit](int w, int h) -> const Art::Image& {
-                return art->CardFace(rank, suit, w, h);
-            }));
+            entry.cardSprites.push_back(
+                Painted(CARD_WIDTH, CARD_HEIGHT, [art, rank, suit](int w, int h) -> const Art::Image& {
+                    return art->CardFace(rank, suit, w, h);
+                }));
         faces.push_back(std::move(entry));
     }
-    auto back = Painted(CARD_WIDTH, CARD_HEIGHT, [art](int w, int h) -> const Art::Image& { return art->CardBack(w, h); });
+    auto back = Painted(CARD_WIDTH, CARD_HEIGHT,
+                        [art](int w, int h) -> const Art::Image& { return art->CardBack(w, h); });
     std::vector<std::shared_ptr<Engine::Texture>> avatars;
     for (int i = 0; i < Art::AvatarPainter::COUNT; ++i)
-        avatars.push_back(Painted(AVATAR_SIZE, AVATAR_SIZE, [art, i](int w, int) -> const Art::Image& { return art->Avatar(i, w); }));
-    if (auto* resources = ResourceManager::Instance()) resources->SetPictures(std::move(faces), back, std::move(avatars));
+        avatars.push_back(Painted(AVATAR_SIZE, AVATAR_SIZE,
+                                  [art, i](int w, int) -> const Art::Image& { return art->Avatar(i, w); }));
+    if (auto* resources = ResourceManager::Instance())
+        resources->SetPictures(std::move(faces), back, std::move(avatars));
 
-    pictures->_felt = Painted(1280, 720, [art](int w, int h) -> const Art::Image& { return art->Felt(w, h); });
+    pictures->_felt =
+        Painted(1280, 720, [art](int w, int h) -> const Art::Image& { return art->Felt(w, h); });
     const int margin = Art::CardPainter::ShadowMargin(static_cast<int>(CARD_WIDTH));
-    pictures->_cardShadow = PaintedAtScale(CARD_WIDTH + 2.0f * margin, CARD_HEIGHT + 2.0f * margin, [art](float scale) -> const Art::Image& {
-        return art->CardShadow(Px(CARD_WIDTH, scale), Px(CARD_HEIGHT, scale));
-    });
-    pictures->_marker = Painted(MARKER_SIZE, MARKER_SIZE, [art](int w, int) -> const Art::Image& { return art->BankerMarker(w); });
+    pictures->_cardShadow = PaintedAtScale(
+        CARD_WIDTH + 2.0f * margin, CARD_HEIGHT + 2.0f * margin, [art](float scale) -> const Art::Image& {
+            return art->CardShadow(Px(CARD_WIDTH, scale), Px(CARD_HEIGHT, scale));
+        });
+    pictures->_marker = Painted(MARKER_SIZE, MARKER_SIZE,
+                                [art](int w, int) -> const Art::Image& { return art->BankerMarker(w); });
     for (int kind = 0; kind < Art::ChipPainter::KIND_COUNT; ++kind) {
-        pictures->_chips.push_back(Painted(CHIP_SIZE, CHIP_SIZE, [art, kind](int w, int) -> const Art::Image& { return art->Chip(kind, w); }));
+        pictures->_chips.push_back(
+            Painted(CHIP_SIZE, CHIP_SIZE,
+                    [art, kind](int w, int) -> const Art::Image& { return art->Chip(kind, w); }));
         for (int count = 1; count <= STACK_COUNT; ++count) {
-            const float height = static_cast<float>(Art::ChipPainter::StackHeight(count, 100)) * CHIP_SIZE / 100;
-            pictures->_stacks.push_back(PaintedAtScale(CHIP_SIZE, height, [art, kind, count](float scale) -> const Art::Image& {
-                return art->ChipStack(kind, count, Px(CHIP_SIZE, scale));
-            }));
+            const float height =
+                static_cast<float>(Art::ChipPainter::StackHeight(count, 100)) * CHIP_SIZE / 100;
+            pictures->_stacks.push_back(
+                PaintedAtScale(CHIP_SIZE, height, [art, kind, count](float scale) -> const Art::Image& {
+                    return art->ChipStack(kind, count, Px(CHIP_SIZE, scale));
+                }));
         }
     }
     world.SetService<TablePictures>(pictures);
@@ -83,21 +101,26 @@ TablePictures* TablePictures::Install(Engine::World& world, float scale) {
 }
 
 std::shared_ptr<Engine::Texture> TablePictures::Chip(int kind) const {
-    if (_chips.empty()) return nullptr;
+    if (_chips.empty())
+        return nullptr;
     return _chips[static_cast<std::size_t>(std::clamp(kind, 0, static_cast<int>(_chips.size()) - 1))];
 }
 
 std::shared_ptr<Engine::Texture> TablePictures::ChipStack(int kind, int count) const {
-    if (_stacks.empty()) return nullptr;
+    if (_stacks.empty())
+        return nullptr;
     kind = std::clamp(kind, 0, Art::ChipPainter::KIND_COUNT - 1);
     count = std::clamp(count, 1, STACK_COUNT);
     return _stacks[static_cast<std::size_t>(kind * STACK_COUNT + count - 1)];
 }
 
 float TablePictures::ChipStackHeight(int count) const {
-    return static_cast<float>(Art::ChipPainter::StackHeight(std::clamp(count, 1, STACK_COUNT), 100)) * CHIP_SIZE / 100;
+    return static_cast<float>(Art::ChipPainter::StackHeight(std::clamp(count, 1, STACK_COUNT), 100)) *
+           CHIP_SIZE / 100;
 }
 
-std::size_t TablePictures::ByteSize() const { return _art ? _art->ByteSize() : 0; }
+std::size_t TablePictures::ByteSize() const {
+    return _art ? _art->ByteSize() : 0;
+}
 
 }  // namespace Tavrin

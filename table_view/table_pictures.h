@@ -19,7 +19,7 @@ namespace Tavrin {
 // ResourceManager and keeps the felt, chips and marker for the seat views. One per world, kept
 // as a world service; a headless run has none and draws nothing.
 class TablePictures {
-public:
+  public:
     // Card size on the table, in logical pixels.
     static constexpr float CARD_WIDTH = 80;
     static constexpr float CARD_HEIGHT = 112;
@@ -44,7 +44,7 @@ public:
     // Pixels held by the painted set.
     std::size_t ByteSize() const;
 
-private:
+  private:
     std::shared_ptr<Art::ArtCache> _art;
     std::shared_ptr<Engine::Texture> _felt;
     std::shared_ptr<Engine::Texture> _cardShadow;

@@ -7,7 +7,8 @@
 namespace Tavrin {
 
 TableSounds& TableSounds::Of(Engine::World& world) {
-    if (auto* sounds = world.GetService<TableSounds>()) return *sounds;
+    if (auto* sounds = world.GetService<TableSounds>())
+        return *sounds;
     auto sounds = std::make_shared<TableSounds>();
     for (auto effect : Sound::ALL_SOUND_EFFECTS)
         sounds->_clips.push_back(Engine::AudioClip::FromWav(Sound::SoundSynth::Wav(effect)));
@@ -22,8 +23,10 @@ std::shared_ptr<Engine::AudioClip> TableSounds::Clip(Sound::SoundEffect effect) 
 
 void TableSounds::Play(Engine::World& world, Sound::SoundEffect effect, float volume) {
     auto* audio = world.GetService<Engine::Audio>();
-    if (!audio || !audio->Enabled()) return;
-    if (auto clip = Of(world).Clip(effect)) audio->PlayOneShot(*clip, volume);
+    if (!audio || !audio->Enabled())
+        return;
+    if (auto clip = Of(world).Clip(effect))
+        audio->PlayOneShot(*clip, volume);
 }
 
 }  // namespace Tavrin

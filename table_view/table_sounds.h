@@ -15,14 +15,14 @@ namespace Tavrin {
 // audio layer, made once from the synthesised sounds. Played through the world's Audio service,
 // which keeps the player's sound switch; without a service or a device nothing is heard.
 class TableSounds {
-public:
+  public:
     // The world's clips, made on first use.
     static TableSounds& Of(Engine::World& world);
     static void Play(Engine::World& world, Sound::SoundEffect effect, float volume = 1);
 
     std::shared_ptr<Engine::AudioClip> Clip(Sound::SoundEffect effect) const;
 
-private:
+  private:
     std::vector<std::shared_ptr<Engine::AudioClip>> _clips;
 };
 

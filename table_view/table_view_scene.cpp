@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/resource_manager.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/texture.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
-#include "backend/resource_manager.h"
 #include "table_view/art/table_layout.h"
 #include "table_view/card.h"
 #include "table_view/catch_tile_ui.h"
@@ -38,9 +38,9 @@ namespace Tavrin {
 
 namespace {
 
+using Art::TableLayout;
 using Engine::Rgba;
 using Engine::Vec2;
-using Art::TableLayout;
 
 constexpr Rgba CREAM{0.96f, 0.94f, 0.88f, 1};
 constexpr Rgba GOLD{1, 0.84f, 0.4f, 1};
@@ -53,7 +53,9 @@ Engine::GameObject* At(Engine::GameObject& parent, const std::string& name, Vec2
     return object;
 }
 
-Vec2 V(Art::Point p, float dx = 0, float dy = 0) { return {p.x + dx, p.y + dy}; }
+Vec2 V(Art::Point p, float dx = 0, float dy = 0) {
+    return {p.x + dx, p.y + dy};
+}
 
 Engine::Image* Plate(Engine::GameObject& object, float radius, float alpha = 1) {
     auto* image = object.AddComponent<Engine::Image>();
@@ -85,7 +87,8 @@ Engine::Image* Picture(Engine::GameObject& object, std::shared_ptr<Engine::Textu
     auto* image = object.AddComponent<Engine::Image>();
     image->texture = std::move(texture);
     image->raycastTarget = false;
-    if (!image->texture) image->color.a = 0;
+    if (!image->texture)
+        image->color.a = 0;
     return image;
 }
 
@@ -103,8 +106,10 @@ SeatExtras ExtrasOf(int seat) {
     SeatExtras e;
     const bool head = seat == 2 || seat == 3;
     e.toast = head ? V(p.nameplate, 0, 44) : V(p.avatar, 0, -66);
-    e.chat = seat == 0 ? V(p.avatar, -170, -10) : seat == 1 ? V(p.avatar, 150, 40) : seat == 4 ? V(p.avatar, -150, 40)
-                                                                                         : V(p.nameplate, 0, 96);
+    e.chat = seat == 0   ? V(p.avatar, -170, -10)
+             : seat == 1 ? V(p.avatar, 150, 40)
+             : seat == 4 ? V(p.avatar, -150, 40)
+                         : V(p.nameplate, 0, 96);
     e.handResult = V(p.cards, 0, 74);
     e.betText = V(p.bet, 0, 34);
     return e;
@@ -120,7 +125,8 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     root->AddComponent<Engine::CanvasGroup>()->blocksRaycasts = false;
 
     // The bet pile and its amount.
-    Engine::GameObject* targetChip = At(*root, "TargetChip", V(place.bet), {TablePictures::CHIP_SIZE, TablePictures::CHIP_SIZE});
+    Engine::GameObject* targetChip =
+        At(*root, "TargetChip", V(place.bet), {TablePictures::CHIP_SIZE, TablePictures::CHIP_SIZE});
     if (pictures) {
         auto* pile = Picture(*targetChip, pictures->ChipStack(1, 3));
         pile->shadowColor = Rgba{0, 0, 0, 0.35f};
@@ -133,14 +139,17 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     Engine::Text* betText = Label(*betPlate, "BetText", 15, GOLD, true);
 
     // The seat's own chip stack, where its pieces start and land.
-    Engine::GameObject* chipPoint = At(*root, "ChipPoint", V(place.chips), {TablePictures::CHIP_SIZE, TablePictures::CHIP_SIZE * 1.4f});
-    if (pictures) Picture(*chipPoint, pictures->ChipStack(seat % 2 == 0 ? 2 : 4, 4));
+    Engine::GameObject* chipPoint =
+        At(*root, "ChipPoint", V(place.chips), {TablePictures::CHIP_SIZE, TablePictures::CHIP_SIZE * 1.4f});
+    if (pictures)
+        Picture(*chipPoint, pictures->ChipStack(seat % 2 == 0 ? 2 : 4, 4));
 
     // Cards, in dealing order.
     std::vector<Card*> cards;
     for (int i = 0; i < 5; ++i) {
-        Engine::GameObject* object = At(*root, "Card " + std::to_string(i), V(TableLayout::CardPosition(seat, i, 5)),
-                                        {TablePictures::CARD_WIDTH, TablePictures::CARD_HEIGHT});
+        Engine::GameObject* object =
+            At(*root, "Card " + std::to_string(i), V(TableLayout::CardPosition(seat, i, 5)),
+               {TablePictures::CARD_WIDTH, TablePictures::CARD_HEIGHT});
         auto* image = Picture(*object, ResourceManager::CardDeckSprite());
         image->cornerRadius = 7;
         image->shadowColor = Rgba{0, 0, 0, 0.42f};
@@ -176,7 +185,8 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     ringImage->raycastTarget = false;
     auto* indicator = ring->AddComponent<TurnIndicator>();
     indicator->SetRing(ringImage);
-    Engine::GameObject* photo = At(*root, "Photo", V(place.avatar), {TablePictures::AVATAR_SIZE, TablePictures::AVATAR_SIZE});
+    Engine::GameObject* photo =
+        At(*root, "Photo", V(place.avatar), {TablePictures::AVATAR_SIZE, TablePictures::AVATAR_SIZE});
     auto* photoImage = Picture(*photo, nullptr);
     photoImage->color.a = 1;
     photoImage->cornerRadius = TablePictures::AVATAR_SIZE / 2;
@@ -184,7 +194,8 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     photoImage->shadowOffset = {0, 4};
     photoImage->shadowSoftness = 10;
 
-    Engine::GameObject* marker = At(*root, "BankerEffect", V(place.avatar, 36, 32), {TablePictures::MARKER_SIZE, TablePictures::MARKER_SIZE});
+    Engine::GameObject* marker = At(*root, "BankerEffect", V(place.avatar, 36, 32),
+                                    {TablePictures::MARKER_SIZE, TablePictures::MARKER_SIZE});
     Picture(*marker, pictures ? pictures->BankerMarker() : nullptr);
 
     // The name plate: the name, then the balance or one of the status lines.
@@ -247,8 +258,8 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     return adapter;
 }
 
-Engine::Button* SmallButton(Engine::GameObject& parent, const std::string& name, const std::string& label, Vec2 centre,
-                            Vec2 size) {
+Engine::Button* SmallButton(Engine::GameObject& parent, const std::string& name, const std::string& label,
+                            Vec2 centre, Vec2 size) {
     Engine::Button* button = UiFactory::Button(parent, name, label, size);
     UiFactory::RectOf(button->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, centre, size);
     return button;
@@ -258,7 +269,8 @@ void Recolor(Engine::Button* button, Rgba top, Rgba bottom, Rgba text) {
     auto* face = button->GetGameObject().GetComponent<Engine::Image>();
     face->topColor = top;
     face->bottomColor = bottom;
-    if (auto* label = button->GetGameObject().GetComponentInChildren<Engine::Text>(true)) label->color = text;
+    if (auto* label = button->GetGameObject().GetComponentInChildren<Engine::Text>(true))
+        label->color = text;
 }
 
 SinglePlayer::MainMenuPanel* BuildMenuPanel(Engine::World& world, Engine::GameObject& hud) {
@@ -271,10 +283,12 @@ SinglePlayer::MainMenuPanel* BuildMenuPanel(Engine::World& world, Engine::GameOb
     Recolor(restart, Rgba{0.2f, 0.22f, 0.24f, 1}, Rgba{0.08f, 0.09f, 0.1f, 1}, CREAM);
     Engine::Handle<SinglePlayer::MainMenuPanel> handle = Engine::HandleOf(panel);
     leave->onClick.AddListener([handle] {
-        if (handle) handle->OnClickMenu();
+        if (handle)
+            handle->OnClickMenu();
     });
     restart->onClick.AddListener([handle] {
-        if (handle) handle->OnClickRestart();
+        if (handle)
+            handle->OnClickRestart();
     });
     return panel;
 }
@@ -288,17 +302,19 @@ SinglePlayer::GameOverPanel* BuildGameOverPanel(Engine::World& world) {
     Engine::Text* title = UiFactory::Label(window->GetGameObject(), "Title", "Game Over", 40, UiTheme::TITLE,
                                            Engine::TextAlign::Center, true);
     UiFactory::RectOf(title->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 30}, {460, 56});
-    Engine::Text* message = UiFactory::Label(window->GetGameObject(), "Message",
-                                             "The table is over. Your chips are kept for the next game.", 21,
-                                             UiTheme::BODY);
+    Engine::Text* message =
+        UiFactory::Label(window->GetGameObject(), "Message",
+                         "The table is over. Your chips are kept for the next game.", 21, UiTheme::BODY);
     UiFactory::RectOf(message->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 100}, {440, 80});
     Engine::Button* exit = UiFactory::Button(window->GetGameObject(), "ExitButton", "Main Menu", {220, 60});
     UiFactory::RectOf(exit->GetGameObject()).Place({0.5f, 1}, {0.5f, 1}, {0, -30}, {220, 60});
     auto* panel = object->AddComponent<SinglePlayer::GameOverPanel>();
-    panel->anim = Engine::HandleOf(UiFactory::AddShowHideAnimation(*object, &UiFactory::RectOf(window->GetGameObject())));
+    panel->anim = Engine::HandleOf(
+        UiFactory::AddShowHideAnimation(*object, &UiFactory::RectOf(window->GetGameObject())));
     Engine::Handle<SinglePlayer::GameOverPanel> handle = Engine::HandleOf(panel);
     exit->onClick.AddListener([handle] {
-        if (handle) handle->OnClickExit();
+        if (handle)
+            handle->OnClickExit();
     });
     return panel;
 }
@@ -311,16 +327,19 @@ void BuildTopBar(Engine::World& world, Engine::GameObject& hud) {
         Engine::GameObject* icon = At(*coins, "CoinIcon", {20, 20}, {30, 30});
         Picture(*icon, pictures->Chip(5));
     }
-    Engine::Text* coinText = UiFactory::Label(*coins, "CoinText", "", 20, GOLD, Engine::TextAlign::Center, true);
+    Engine::Text* coinText =
+        UiFactory::Label(*coins, "CoinText", "", 20, GOLD, Engine::TextAlign::Center, true);
     UiFactory::RectOf(coinText->GetGameObject()).Stretch(40, 0, 10, 0);
     coinText->GetGameObject().AddComponent<CoinText>();
 
     // The sound switch, kept in the player's preferences by the audio layer.
     Engine::Toggle* sound = UiFactory::Toggle(hud, "SoundToggle", "Sound");
     UiFactory::RectOf(sound->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, {1200, 30}, {130, 44});
-    if (auto* audio = world.GetService<Engine::Audio>()) sound->SetIsOn(audio->Enabled(), false);
+    if (auto* audio = world.GetService<Engine::Audio>())
+        sound->SetIsOn(audio->Enabled(), false);
     sound->onValueChanged.AddListener([&world](bool on) {
-        if (auto* audio = world.GetService<Engine::Audio>()) audio->SetEnabled(on);
+        if (auto* audio = world.GetService<Engine::Audio>())
+            audio->SetEnabled(on);
         TableSounds::Play(world, Sound::SoundEffect::Click, 0.8f);
     });
 }
@@ -407,8 +426,11 @@ void TableViewScene::Decorate(Engine::World& world, Options options) {
     chipLayer->SetSortingOrder(5);
 
     std::vector<PlayerAdapter*> adapters;
-    for (int seat = 0; seat < TableLayout::SEAT_COUNT; ++seat) adapters.push_back(BuildSeat(world, seat, chipLayer));
-    world.CreateObject("PlayerAdapterManager")->AddComponent<PlayerAdapterManager>()->SetPlayerAdapters(adapters);
+    for (int seat = 0; seat < TableLayout::SEAT_COUNT; ++seat)
+        adapters.push_back(BuildSeat(world, seat, chipLayer));
+    world.CreateObject("PlayerAdapterManager")
+        ->AddComponent<PlayerAdapterManager>()
+        ->SetPlayerAdapters(adapters);
 
     Engine::GameObject* hud = UiFactory::Element(world, nullptr, "HUD");
     hud->SetSortingOrder(10);

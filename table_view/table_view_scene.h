@@ -8,7 +8,7 @@ namespace Tavrin {
 // with the in-table menu, the table-state line, the coin label and the sound switch, the human
 // action panel with its catch tiles, and the game-over panel. The scene owns what it builds.
 class TableViewScene {
-public:
+  public:
     struct Options {
         // The computer routine plays the local seat (the panel still shows what it may do).
         bool autoPlay = false;

@@ -11,15 +11,20 @@
 namespace Tavrin {
 
 void TurnIndicator::Awake() {
-    if (!_ring) _ring = GetGameObject().GetComponent<Engine::Image>();
-    if (auto* banker = Banker::Instance(GetWorld())) MaxTime = banker->PlayerTurnTime();
+    if (!_ring)
+        _ring = GetGameObject().GetComponent<Engine::Image>();
+    if (auto* banker = Banker::Instance(GetWorld()))
+        MaxTime = banker->PlayerTurnTime();
 }
 
-void TurnIndicator::OnEnable() { SetProgressTime(0); }
+void TurnIndicator::OnEnable() {
+    SetProgressTime(0);
+}
 
 void TurnIndicator::SetProgressTime(float value) {
     _progressTime = value;
-    if (!_ring) return;
+    if (!_ring)
+        return;
     const float fill = MaxTime > 0 ? std::clamp(1 - value / MaxTime, 0.0f, 1.0f) : 0.0f;
     _ring->SetFillAmount(fill);
     // Green while there is time, through amber to red as it runs out.
@@ -27,7 +32,9 @@ void TurnIndicator::SetProgressTime(float value) {
     _ring->color = Engine::Rgba{0.35f + 0.62f * warm, 0.86f - 0.5f * warm * warm, 0.42f - 0.2f * warm, 1};
 }
 
-float TurnIndicator::Fill() const { return _ring ? _ring->FillAmount() : 0; }
+float TurnIndicator::Fill() const {
+    return _ring ? _ring->FillAmount() : 0;
+}
 
 void TurnIndicator::Update() {
     if (std::abs(_progressTime - TargetProgressTime) > SNAP_SECONDS)

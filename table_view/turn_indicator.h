@@ -12,7 +12,7 @@ namespace Tavrin {
 // only when the two drift apart by more than SNAP_SECONDS. Lives on the ring's object; its
 // visibility is the seat view's turn flag.
 class TurnIndicator : public Engine::Component {
-public:
+  public:
     static constexpr float SNAP_SECONDS = 0.7f;
 
     float MaxTime = 15;
@@ -26,12 +26,12 @@ public:
     // The fill of the ring picture, 1 full to 0 empty.
     float Fill() const;
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     Engine::Image* _ring = nullptr;
     float _progressTime = 0;
 };

@@ -23,68 +23,89 @@ void UIManager::SetParts(Parts parts) {
     _multiPlayerGameOverPanel = Engine::HandleOf(parts.multiPlayerGameOverPanel);
     _singlePlayerMainMenuPanel = Engine::HandleOf(parts.singlePlayerMainMenuPanel);
     _multiPlayerMainMenuPanel = Engine::HandleOf(parts.multiPlayerMainMenuPanel);
-    if (_toastTxt) _toastTxt->GetGameObject().SetActive(false);
+    if (_toastTxt)
+        _toastTxt->GetGameObject().SetActive(false);
     ShowHidable* menu = IsMultiPlayer() ? _multiPlayerMainMenuPanel.Get()
                                         : static_cast<ShowHidable*>(_singlePlayerMainMenuPanel.Get());
-    if (menu && !menu->Showing()) menu->Show(true, nullptr);
+    if (menu && !menu->Showing())
+        menu->Show(true, nullptr);
 }
 
-bool UIManager::IsMultiPlayer() { return GameManager::MultiPlayer(); }
+bool UIManager::IsMultiPlayer() {
+    return GameManager::MultiPlayer();
+}
 
 SinglePlayer::LevelManager* UIManager::SinglePlayerLevelManager() const {
     return dynamic_cast<SinglePlayer::LevelManager*>(LevelManager::Instance(GetWorld()));
 }
 
 void UIManager::SetLevelManagerState(LevelManager::State state) {
-    if (state == _levelManagerState) return;
+    if (state == _levelManagerState)
+        return;
     _levelManagerState = state;
     OnStateChanged();
 }
 
 std::string UIManager::CountdownText() const {
     auto* level = LevelManager::Instance(GetWorld());
-    if (!level || level->TimeLeftToRestart() <= 0) return "";
+    if (!level || level->TimeLeftToRestart() <= 0)
+        return "";
     const int seconds = static_cast<int>(std::ceil(level->TimeLeftToRestart()));
-    return std::string(level->GameCount() != 0 ? "Next " : "") + "Game Starting in " + std::to_string(seconds);
+    return std::string(level->GameCount() != 0 ? "Next " : "") + "Game Starting in " +
+           std::to_string(seconds);
 }
 
 void UIManager::OnStateChanged() {
     HideToast();
     switch (_levelManagerState) {
-        case LevelManager::State::Waiting: ShowToast("Waiting For Players!", -1); break;
-        case LevelManager::State::Starting: ShowToast(CountdownText(), -1); break;
+        case LevelManager::State::Waiting:
+            ShowToast("Waiting For Players!", -1);
+            break;
+        case LevelManager::State::Starting:
+            ShowToast(CountdownText(), -1);
+            break;
         case LevelManager::State::None:
         case LevelManager::State::Playing:
-        case LevelManager::State::Over: break;
+        case LevelManager::State::Over:
+            break;
     }
 }
 
 void UIManager::Update() {
     auto* level = LevelManager::Instance(GetWorld());
-    if (!level) return;
+    if (!level)
+        return;
     SetLevelManagerState(level->CurrentState());
-    if (_levelManagerState == LevelManager::State::Starting && _toastTxt) _toastTxt->text = CountdownText();
+    if (_levelManagerState == LevelManager::State::Starting && _toastTxt)
+        _toastTxt->text = CountdownText();
 
     Player* mine = level->MyPlayer();
-    if (!mine) return;
+    if (!mine)
+        return;
     if (!IsMultiPlayer()) {
         int alive = 0;
         for (auto* seat : level->Players())
-            if (seat && seat->Status() != PlayerStatus::GameOver) ++alive;
+            if (seat && seat->Status() != PlayerStatus::GameOver)
+                ++alive;
         auto* panel = _singlePlayerGameOverPanel.Get();
-        if ((mine->Status() == PlayerStatus::GameOver || alive <= 1) && panel && !panel->Showing()) panel->Show(true, nullptr);
+        if ((mine->Status() == PlayerStatus::GameOver || alive <= 1) && panel && !panel->Showing())
+            panel->Show(true, nullptr);
     } else if (mine->Status() == PlayerStatus::GameOver) {
         auto* panel = _multiPlayerGameOverPanel.Get();
-        if (panel && !panel->Showing()) panel->Show(true, nullptr);
+        if (panel && !panel->Showing())
+            panel->Show(true, nullptr);
     }
 }
 
 void UIManager::ShowToast(const std::string& text, float seconds) {
-    if (!_toastTxt) return;
-    if (_hide.IsRunning()) StopCoroutine(_hide);
+    if (!_toastTxt)
+        return;
+    if (_hide.IsRunning())
+        StopCoroutine(_hide);
     _toastTxt->text = text;
     _toastTxt->GetGameObject().SetActive(true);
-    if (seconds >= 0) _hide = StartCoroutine(HideLater(seconds));
+    if (seconds >= 0)
+        _hide = StartCoroutine(HideLater(seconds));
 }
 
 Engine::Task UIManager::HideLater(float seconds) {
@@ -93,11 +114,16 @@ Engine::Task UIManager::HideLater(float seconds) {
 }
 
 void UIManager::HideToast() {
-    if (_toastTxt) _toastTxt->GetGameObject().SetActive(false);
+    if (_toastTxt)
+        _toastTxt->GetGameObject().SetActive(false);
 }
 
-const std::string& UIManager::ToastText() const { return _toastTxt ? _toastTxt->text : EMPTY; }
+const std::string& UIManager::ToastText() const {
+    return _toastTxt ? _toastTxt->text : EMPTY;
+}
 
-bool UIManager::ToastShowing() const { return _toastTxt && _toastTxt->GetGameObject().ActiveSelf(); }
+bool UIManager::ToastShowing() const {
+    return _toastTxt && _toastTxt->GetGameObject().ActiveSelf();
+}
 
 }  // namespace Tavrin

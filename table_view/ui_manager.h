@@ -24,7 +24,7 @@ class MainMenuPanel;
 // mode and the table-state line in the middle of the table ("Waiting For Players!", the restart
 // countdown), following the level manager's state every frame. A scene singleton.
 class UIManager : public SingletonInScene<UIManager> {
-public:
+  public:
     struct Parts {
         Engine::Text* toastTxt = nullptr;
         ShowHidable* connectingPanel = nullptr;
@@ -48,10 +48,10 @@ public:
     const std::string& ToastText() const;
     bool ToastShowing() const;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void OnStateChanged();
     std::string CountdownText() const;
     Engine::Task HideLater(float seconds);

@@ -14,7 +14,8 @@ void ScreenShotManager::SetUp(std::filesystem::path folder, Capture capture) {
 
 std::string ScreenShotManager::FileName(int year, int month, int day, int hour, int minute, int second) {
     char name[64];
-    std::snprintf(name, sizeof name, "Screenshot_%04d%02d%02d_%d%02d%02d.png", year, month, day, hour, minute, second);
+    std::snprintf(name, sizeof name, "Screenshot_%04d%02d%02d_%d%02d%02d.png", year, month, day, hour, minute,
+                  second);
     return name;
 }
 

@@ -17,7 +17,8 @@ void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options) {
         Tavrin::TablePictures::Install(world, options.pictureScale);
     Tavrin::TableViewScene::Options view;
     view.autoPlay = options.autoPlay;
-    Tavrin::TableScene::Register(world, [view](Engine::World& w) { Tavrin::TableViewScene::Decorate(w, view); });
+    Tavrin::TableScene::Register(world,
+                                 [view](Engine::World& w) { Tavrin::TableViewScene::Decorate(w, view); });
 }
 
 std::string TableKindToOpen(Engine::World& world, const std::string& id) {

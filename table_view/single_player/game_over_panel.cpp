@@ -4,6 +4,8 @@
 
 namespace Tavrin::SinglePlayer {
 
-void GameOverPanel::OnClickExit() { GameManager::LoadTheMainMenu(); }
+void GameOverPanel::OnClickExit() {
+    GameManager::LoadTheMainMenu();
+}
 
 }  // namespace Tavrin::SinglePlayer

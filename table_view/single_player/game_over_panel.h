@@ -6,7 +6,7 @@ namespace Tavrin::SinglePlayer {
 // Shown by the HUD when the single-player table is over for the player; its one button leads
 // back to the main menu. Lives with the table scene.
 class GameOverPanel : public ShowHidable {
-public:
+  public:
     void OnClickExit();
 };
 

@@ -11,10 +11,15 @@ namespace {
 void Confirm(const char* message, void (*onYes)()) {
     PopUpPanel* popUp = SharedUIManager::PopUpPanel();
     // A question already up is answered first; a second press asks nothing new.
-    if (!popUp || popUp->Showing()) return;
-    popUp->ShowAsConfirm("Are you Sure?", message, [onYes](bool yes) {
-        if (yes) onYes();
-    }, true);
+    if (!popUp || popUp->Showing())
+        return;
+    popUp->ShowAsConfirm(
+        "Are you Sure?", message,
+        [onYes](bool yes) {
+            if (yes)
+                onYes();
+        },
+        true);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace Tavrin::SinglePlayer {
 // The single-player table's in-table menu: a leave button and a restart button, each asking
 // for confirmation first. Shown by the HUD from the start; lives with the table scene.
 class MainMenuPanel : public ShowHidable {
-public:
+  public:
     void OnClickMenu();
     void OnClickRestart();
 };

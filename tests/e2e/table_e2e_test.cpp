@@ -20,7 +20,8 @@ std::size_t DistinctColours(const std::string& path) {
     std::set<Uint32> colours;
     for (int y = 0; y < rgba->h; y += 2)
         for (int x = 0; x < rgba->w; x += 2)
-            colours.insert(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
+            colours.insert(
+                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
     SDL_FreeSurface(rgba);
     return colours.size();
 }
@@ -39,12 +40,13 @@ TEST(TableE2E, AutoplayedTableCompletesRoundsAndDrawsTheTable) {
     const std::string data = TempDirectory("table");
     {
         std::ofstream prefs(data + "/prefs.json");
-        prefs << R"({"TitleData_GameSettings":{"s":"{\"_playerTurnTime\":3,\"_dailyBonus\":5000,\"_bankerTurnTime\":4}"}})";
+        prefs
+            << R"({"TitleData_GameSettings":{"s":"{\"_playerTurnTime\":3,\"_dailyBonus\":5000,\"_bankerTurnTime\":4}"}})";
     }
     const std::string shot = data + "/table.png";
     auto r = RunProgram("tavrin",
-                        {"--single-player", "--autoplay", "--fixed-step", "--frames", "3300", "--screenshot", shot,
-                         "--seed", "5", "--data-dir", data},
+                        {"--single-player", "--autoplay", "--fixed-step", "--frames", "3300", "--screenshot",
+                         shot, "--seed", "5", "--data-dir", data},
                         {"SDL_VIDEODRIVER=dummy"}, "", 240);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_GE(Count(r.output, "Complete Game"), 2u) << r.output;
@@ -55,8 +57,8 @@ TEST(TableE2E, AutoplayedTableCompletesRoundsAndDrawsTheTable) {
 
 TEST(TableE2E, AnUnknownTableKindIsRefusedWithTheKnownOnes) {
     const std::string data = TempDirectory("table-kind");
-    auto r = RunProgram("tavrin", {"--headless", "--single-player", "--room", "no-such-table", "--frames", "5",
-                                   "--data-dir", data});
+    auto r = RunProgram("tavrin", {"--headless", "--single-player", "--room", "no-such-table", "--frames",
+                                   "5", "--data-dir", data});
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("No table kind \"no-such-table\""), std::string::npos) << r.output;
     std::filesystem::remove_all(data);

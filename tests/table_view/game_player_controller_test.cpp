@@ -42,8 +42,8 @@ TEST(GamePlayerControllerRules, ShowsOnlyWhatTheRulesAllow) {
     };
     for (const Case& c : cases) {
         const Controls got = GamePlayerController::ControlsFor(c.banker, c.status, c.points);
-        EXPECT_EQ(got, c.expected) << "banker " << c.banker << " status " << static_cast<int>(c.status) << " points "
-                                   << c.points;
+        EXPECT_EQ(got, c.expected) << "banker " << c.banker << " status " << static_cast<int>(c.status)
+                                   << " points " << c.points;
     }
 }
 
@@ -72,7 +72,9 @@ class HumanControllerTest : public TableTesting::TableFixture {
         return seat;
     }
 
-    void Link(Tavrin::Player* seat, int slot) { seat->SetPlayerAdapter(Tavrin::SeatSlots::Instance(world)->View(slot)); }
+    void Link(Tavrin::Player* seat, int slot) {
+        seat->SetPlayerAdapter(Tavrin::SeatSlots::Instance(world)->View(slot));
+    }
 
     // Presses and releases the pointer on a control, a frame each, as a player's click.
     void Click(Engine::Component* control) {
@@ -88,10 +90,13 @@ class HumanControllerTest : public TableTesting::TableFixture {
     template <class T>
     T* Part(const std::string& name) {
         Engine::GameObject* root = world.Find("ActionPanel");
-        std::function<Engine::GameObject*(Engine::GameObject*)> find = [&](Engine::GameObject* o) -> Engine::GameObject* {
-            if (o->Name() == name) return o;
+        std::function<Engine::GameObject*(Engine::GameObject*)> find =
+            [&](Engine::GameObject* o) -> Engine::GameObject* {
+            if (o->Name() == name)
+                return o;
             for (auto* child : o->Children())
-                if (auto* found = find(child)) return found;
+                if (auto* found = find(child))
+                    return found;
             return nullptr;
         };
         Engine::GameObject* object = root ? find(root) : nullptr;
@@ -144,7 +149,8 @@ TEST_F(HumanControllerTest, DrawAndStandFollowThePointsOfTheTurn) {
     auto* bankerSeat = AddSeat(1, 5000);
     auto* me = AddLocalSeat(0, 5000);
     // First pass: me 10, banker 9; second pass: me 5, banker 9; then my draw: 2.
-    StartRound(bankerSeat, {me}, {C(CardRank::Ten), C(CardRank::Nine), C(CardRank::Five), C(CardRank::Nine), C(CardRank::Two)});
+    StartRound(bankerSeat, {me},
+               {C(CardRank::Ten), C(CardRank::Nine), C(CardRank::Five), C(CardRank::Nine), C(CardRank::Two)});
     Click(Part<Engine::Button>("BetButton"));
     RunToFirstTurn(2);
     ASSERT_TRUE(panel->Active());

@@ -382,7 +382,9 @@ void Player::StartTurn() {
 }
 
 void Player::AddCard(const Model::Card& card) {
-    std::vector<Model::Card> next = _cards.List();
+    std::vector<Model::Card> next;
+    next.reserve(_cards.size() + 1);
+    next.assign(_cards.begin(), _cards.end());
     next.push_back(card);
     SetCards(Tavrin::Cards(next));
     if (!_isBanker && _roundStatus == PlayerRoundStatus::Waiting &&

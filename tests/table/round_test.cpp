@@ -291,3 +291,57 @@ TEST_F(TableFixture, EachDrawRestartsTheTurnClock) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace TableTesting;
+
+// A seat view that fails once, in the middle of dealing.
+class FailingView : public Tavrin::SeatPresenter {
+  public:
+    void RefreshCards(const Tavrin::Player&, bool) override {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("view broke");
+        }
+    }
+    bool failed = false;
+};
+
+TEST_F(TableFixture, AnErrorInsideTheRoundIsLoggedPaysBackTheOpenBetsAndCompletesTheRoundOnce) {
+    auto* bank = AddSeat(0, 10000);
+    auto* p1 = AddSeat(1, 1000);
+    auto* p2 = AddSeat(2, 1000);
+    FailingView view;
+    p2->SetPlayerAdapter(&view);
+    StartRound(bank, {p1, p2}, {});
+    p1->Bet(200);
+    p2->Bet(300);
+    Run(10);
+    EXPECT_TRUE(view.failed);
+    EXPECT_TRUE(world.GetLog().Contains("Frame task failed: view broke"));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(banker->PlayStatus(), Tavrin::GamePlayStatus::GameCompleted);
+    EXPECT_EQ(p1->PlayerBalance(), 1000);
+    EXPECT_EQ(p2->PlayerBalance(), 1000);
+    EXPECT_EQ(bank->PlayerBalance(), 10000);
+    p2->SetPlayerAdapter(nullptr);
+    // The table goes on: the next round starts and runs.
+    p1->ResetForNextGame();
+    p2->ResetForNextGame();
+    bank->ResetForNextGame();
+    EXPECT_TRUE(banker->StartGame(bank, {p1, p2}));
+}
+
+TEST_F(TableFixture, DealingNeverRunsPastTheEndOfTheDeck) {
+    auto* bank = AddSeat(0, 10000);
+    auto* p = AddSeat(1, 1000);
+    StartRound(bank, {p}, {});
+    int dealt = 0;
+    for (int i = 0; i < 60; ++i)
+        dealt += banker->DeliverCard(*p) ? 1 : 0;
+    EXPECT_EQ(dealt, 52);
+    EXPECT_TRUE(world.GetLog().Contains("No Card Left"));
+}
+
+}  // namespace

@@ -566,7 +566,9 @@ void Player::SetCardsRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "SetCards");
     if (!text->empty() && *text == _sentCardsText) {
         _hasCards = true;
-        _cards = _sentCards;
+        _cards = std::move(_sentCards);
+        _sentCards = Tavrin::Cards{};
+        _sentCardsText.clear();
         RefreshHand();
         return;
     }

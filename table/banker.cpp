@@ -645,6 +645,13 @@ void Banker::CompleteGame() {
         LogFailure(std::string("Frame task failed: ") + error.what());
     }
     SetPlayStatus(GamePlayStatus::GameCompleted);
+    // However the round ended, no seat's controller stays on into the next one.
+    _turnPlayer = {};
+    if (auto* banker = _bankerSeat.Get())
+        banker->EndTurn();
+    for (const auto& handle : _otherPlayers)
+        if (auto* seat = handle.Get())
+            seat->EndTurn();
     // The next round may run on another client: read the room's state from here on. The
     // properties hold exactly what this copy holds.
     _runningHere = false;

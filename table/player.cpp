@@ -220,7 +220,8 @@ void Player::SetBetResult(const std::optional<Tavrin::BetResult>& result) {
 
 void Player::SetCards(const std::optional<Tavrin::Cards>& cards) {
     const Tavrin::Cards& next = cards ? *cards : Tavrin::Cards{};
-    if (_hasCards && next == _cards)
+    // Reading a seat without a card list gives the empty sequence: writing it again sends nothing.
+    if (next == _cards)
         return;
     // The sender's own copy is the list it sent: its receiver need not read the text back.
     _sentCardsText = WireForms::CardsJson(next);
@@ -446,7 +447,8 @@ void Player::ResultedAndEndTurn() {
 }
 
 void Player::ShowAllCardsIfNot() {
-    Send("ShowAllCardsFun", {}, Delivery::ToAll);
+    if (!_showCards)
+        Send("ShowAllCardsFun", {}, Delivery::ToAll);
 }
 
 void Player::ForceStand() {

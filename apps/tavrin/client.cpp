@@ -7,11 +7,13 @@
 #include <memory>
 #include <thread>
 
-#include "apps/tavrin/title_screen.h"
+#include "apps/tavrin/main_menu_scene.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/sdl_audio.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
 
@@ -20,9 +22,7 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("MainMenu", [](Engine::World& w) {
-        w.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
-    });
+    world.RegisterScene("MainMenu", BuildMainMenuScene);
     world.RegisterScene("Main", [](Engine::World&) {});
 }
 
@@ -46,7 +46,8 @@ int RunClient(const ClientOptions& options) {
     if (options.seed) {
         worldOptions.seed = *options.seed;
     } else {
-        worldOptions.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        worldOptions.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
     Engine::World world(worldOptions);
     for (const auto& option : options.ignored)
@@ -57,7 +58,8 @@ int RunClient(const ClientOptions& options) {
     Engine::SdlRenderer* window = nullptr;
     if (options.headless) {
         renderer = std::make_unique<Engine::HeadlessRenderer>();
-        if (!options.screenshot.empty()) world.GetLog().Write("No screenshot in headless mode");
+        if (!options.screenshot.empty())
+            world.GetLog().Write("No screenshot in headless mode");
     } else {
         std::string error;
         auto sdl = Engine::SdlRenderer::Open({}, error);
@@ -70,6 +72,22 @@ int RunClient(const ClientOptions& options) {
         renderer = std::move(sdl);
     }
 
+    // Sound is a switch the player keeps; a machine without a sound device simply plays nothing.
+    std::shared_ptr<Engine::Audio> audio;
+    if (options.headless) {
+        audio = std::make_shared<Engine::SilentAudio>();
+    } else {
+        std::string reason;
+        audio = Engine::SdlAudio::Open(reason);
+        if (!reason.empty())
+            world.GetLog().Write("Sound off: " + reason);
+    }
+    audio->BindPreference(world.Prefs(), "SoundEnabled", false);
+    world.SetService<Engine::Audio>(audio);
+
+    if (options.singlePlayer)
+        world.GetLog().Write("The single-player table is not in this build yet; the menu opens instead");
+
     RegisterScenes(world);
     world.LoadScene("MainMenu");
 
@@ -79,8 +97,10 @@ int RunClient(const ClientOptions& options) {
     bool running = true;
     while (running) {
         const auto frameStart = SteadyClock::now();
-        if (window && !window->PollEvents(world.GetInput())) running = false;
-        if (world.GetInput().GetKeyDown(Engine::Key::Escape)) running = false;
+        if (window && !window->PollEvents(world.GetInput()))
+            running = false;
+        if (world.GetInput().GetKeyDown(Engine::Key::Escape))
+            running = false;
 
         double dt = FRAME_SECONDS;
         if (!options.fixedStep && !options.headless) {
@@ -103,15 +123,20 @@ int RunClient(const ClientOptions& options) {
             renderer->EndFrame();
         }
         world.EndOfFrame();
-        if (lastFrame) break;
+        if (lastFrame)
+            break;
 
         // Keep to about 60 frames a second when vsync does not (offscreen drivers, some compositors).
         if (!options.headless && !options.fixedStep) {
             const auto spent = SteadyClock::now() - frameStart;
             const auto budget = std::chrono::duration<double>(FRAME_SECONDS);
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+            if (spent < budget)
+                std::this_thread::sleep_for(budget - spent);
         }
     }
     world.Prefs().Save(world.GetLog());
+    // Sound closes before the window's SDL shuts down.
+    world.SetService<Engine::Audio>(nullptr);
+    audio.reset();
     return 0;
 }

@@ -20,10 +20,17 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         ->type_name("DIR");
     app.add_flag("--fixed-step", options.fixedStep,
                  "Advance the game clock by exactly 1/60 s per frame, without waiting for real time");
-    auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
+    app.add_flag("--single-player", options.singlePlayer, "Open the single-player table at start-up");
+    auto* roomOption =
+        app.add_option("--room", options.room, "The table kind for --single-player (default: the first)")
+            ->type_name("ID");
+    app.add_flag("--autoplay", options.autoplay, "Let the computer routine play the local seat");
+    auto* seedOption =
+        app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
     app.footer(
         "Keys: Escape quits.\n"
-        "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the data "
+        "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the "
+        "data "
         "directory.");
     try {
         app.parse(argc, argv);
@@ -42,7 +49,12 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         }
         options.frames = value;
     }
-    if (*seedOption) options.seed = seed;
+    if (*seedOption)
+        options.seed = seed;
+    if (*roomOption && !options.singlePlayer) {
+        std::cerr << "tavrin: --room chooses the table kind of --single-player; add --single-player\n";
+        return 2;
+    }
     options.ignored = app.remaining();
     return std::nullopt;
 }

@@ -13,13 +13,15 @@ namespace {
 // The number of distinct colours in a PNG, 0 when it cannot be read.
 std::size_t DistinctColours(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return 0;
+    if (!loaded)
+        return 0;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     std::set<Uint32> colours;
     for (int y = 0; y < rgba->h; y += 2)
         for (int x = 0; x < rgba->w; x += 2)
-            colours.insert(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
+            colours.insert(
+                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
     SDL_FreeSurface(rgba);
     return colours.size();
 }
@@ -54,9 +56,11 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
 
 TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     const std::string data = TempDirectory("bad");
-    auto unknown = RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
+    auto unknown =
+        RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
     EXPECT_EQ(unknown.exitCode, 0) << "an unknown option is reported, and the game still starts";
-    EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos) << unknown.output;
+    EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos)
+        << unknown.output;
 
     auto malformed = RunProgram("tavrin", {"--headless", "--frames", "many"});
     EXPECT_EQ(malformed.exitCode, 2);
@@ -75,6 +79,24 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--screenshot", "--data-dir"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClientE2E, StartUpFlagsOfTheTableAreTakenAndCheckedTogether) {
+    const std::string data = TempDirectory("flags");
+    auto ok = RunProgram("tavrin", {"--headless", "--frames", "5", "--fixed-step", "--single-player",
+                                    "--room", "1", "--autoplay", "--data-dir", data});
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_EQ(ok.output.find("Unknown option"), std::string::npos) << ok.output;
+
+    auto lonelyRoom =
+        RunProgram("tavrin", {"--headless", "--frames", "2", "--room", "1", "--data-dir", data});
+    EXPECT_EQ(lonelyRoom.exitCode, 2);
+    EXPECT_NE(lonelyRoom.output.find("--single-player"), std::string::npos) << lonelyRoom.output;
     std::filesystem::remove_all(data);
 }
 

@@ -345,3 +345,53 @@ TEST_F(TableFixture, DealingNeverRunsPastTheEndOfTheDeck) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace TableTesting;
+
+// The offline service as seen with someone else in the room, counting turn timer updates.
+class WatchedRooms : public Rooms::OfflineRooms {
+  public:
+    using OfflineRooms::OfflineRooms;
+    int PlayerCount() const override { return others ? 2 : 1; }
+    void SetRoomProperty(Rooms::Name key, Rooms::RoomValue value) override {
+        if (key.text == "TurnTimeElapsed")
+            ++timerWrites;
+        OfflineRooms::SetRoomProperty(key, std::move(value));
+    }
+    bool others = false;
+    int timerWrites = 0;
+};
+
+class TurnTimerTest : public TableFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TurnTimerTest, IsSentAboutTenTimesASecondOnlyWhenOthersWatch) {
+    auto watched = std::make_shared<WatchedRooms>(world);
+    watched->others = GetParam();
+    // A fresh engine and seats on the watched service.
+    world.Destroy(&banker->GetGameObject());
+    world.Tick(0.01);
+    rooms = watched;
+    world.SetService<Rooms::RoomService>(rooms);
+    banker = world.CreateObject("Banker2")->AddComponent<Tavrin::Banker>();
+    banker->SetMinBet(100);
+    banker->SetTurnTimes(15, 20);
+    auto* bank = AddSeat(0, 10000);
+    auto* p = AddSeat(1, 1000);
+    ASSERT_TRUE(banker->StartGame(bank, {p}));
+    Run(1.05);
+    watched->timerWrites = 0;
+    Run(15.2);  // nobody bets: the whole window runs out
+    if (GetParam()) {
+        EXPECT_GE(watched->timerWrites, 120);
+        EXPECT_LE(watched->timerWrites, 160);
+    } else {
+        EXPECT_LE(watched->timerWrites, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Round, TurnTimerTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "watched" : "alone"); });
+
+}  // namespace

@@ -636,10 +636,22 @@ void Banker::CompleteGame() {
         return;
     SettleWhatIsLeft();
     GetWorld().GetLog().Write("Complete Game");
-    if (auto* banker = _bankerSeat.Get())
-        banker->ShowAllCardsIfNot();
     _completedRaised = true;
+    // Showing the cards is presentation: a failure there must not keep the round open.
+    try {
+        if (auto* banker = _bankerSeat.Get())
+            banker->ShowAllCardsIfNot();
+    } catch (const std::exception& error) {
+        LogFailure(std::string("Frame task failed: ") + error.what());
+    }
     SetPlayStatus(GamePlayStatus::GameCompleted);
+    // However the round ended, no seat's controller stays on into the next one.
+    _turnPlayer = {};
+    if (auto* banker = _bankerSeat.Get())
+        banker->EndTurn();
+    for (const auto& handle : _otherPlayers)
+        if (auto* seat = handle.Get())
+            seat->EndTurn();
     // The next round may run on another client: read the room's state from here on. The
     // properties hold exactly what this copy holds.
     _runningHere = false;

@@ -220,7 +220,8 @@ void Player::SetBetResult(const std::optional<Tavrin::BetResult>& result) {
 
 void Player::SetCards(const std::optional<Tavrin::Cards>& cards) {
     const Tavrin::Cards& next = cards ? *cards : Tavrin::Cards{};
-    if (_hasCards && next == _cards)
+    // Reading a seat without a card list gives the empty sequence: writing it again sends nothing.
+    if (next == _cards)
         return;
     // The sender's own copy is the list it sent: its receiver need not read the text back.
     _sentCardsText = WireForms::CardsJson(next);
@@ -382,7 +383,9 @@ void Player::StartTurn() {
 }
 
 void Player::AddCard(const Model::Card& card) {
-    std::vector<Model::Card> next = _cards.List();
+    std::vector<Model::Card> next;
+    next.reserve(_cards.size() + 1);
+    next.assign(_cards.begin(), _cards.end());
     next.push_back(card);
     SetCards(Tavrin::Cards(next));
     if (!_isBanker && _roundStatus == PlayerRoundStatus::Waiting &&
@@ -444,7 +447,8 @@ void Player::ResultedAndEndTurn() {
 }
 
 void Player::ShowAllCardsIfNot() {
-    Send("ShowAllCardsFun", {}, Delivery::ToAll);
+    if (!_showCards)
+        Send("ShowAllCardsFun", {}, Delivery::ToAll);
 }
 
 void Player::ForceStand() {
@@ -564,7 +568,9 @@ void Player::SetCardsRPC(Rooms::RoomArgsView args) {
     TAVRIN_SEAT_ARG(std::string, text, args, 0, "SetCards");
     if (!text->empty() && *text == _sentCardsText) {
         _hasCards = true;
-        _cards = _sentCards;
+        _cards = std::move(_sentCards);
+        _sentCards = Tavrin::Cards{};
+        _sentCardsText.clear();
         RefreshHand();
         return;
     }

@@ -40,6 +40,7 @@ PopUpPanel* BuildPopUp(Engine::GameObject& root) {
     Engine::Text* message = UiFactory::Label(w, "Message", "", 23, UiTheme::BODY);
     UiFactory::RectOf(message->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 96}, {520, 120});
     message->lineSpacing = 1.12f;
+    message->minFontSize = 14;  // long messages (backend errors) shrink to stay inside
 
     Engine::GameObject* row = UiFactory::Element(world, &w, "Buttons");
     UiFactory::RectOf(*row).Place({0.5f, 1}, {0.5f, 1}, {0, -30}, {540, 60});

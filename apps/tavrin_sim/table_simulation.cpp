@@ -1,5 +1,6 @@
 #include "apps/tavrin_sim/table_simulation.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "backend/resource_manager.h"
@@ -26,7 +27,7 @@ constexpr double STUCK_AFTER = 3600.0;
 TableSimulation::TableSimulation(std::uint64_t seed, const std::string& roomId) : _seed(seed) {
     Engine::WorldOptions options;
     options.seed = seed;
-    options.quietLog = true;
+    options.quietLog = std::getenv("TAVRIN_SIM_LOG") == nullptr;
     _world = std::make_unique<Engine::World>(options);
     Engine::World::Scope scope(*_world);
 

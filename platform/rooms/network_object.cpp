@@ -10,18 +10,19 @@ namespace Rooms {
 
 void NetworkObject::On(const std::string& name, Handler handler) {
     const Name key(name);
-    for (auto& entry : _handlers)
-        if (entry.hash == key.hash && entry.name == name) {
-            entry.handler = std::move(handler);
+    for (std::size_t i = 0; i < _hashes.size(); ++i)
+        if (_hashes[i] == key.hash && _handlers[i].name == name) {
+            _handlers[i].handler = std::move(handler);
             return;
         }
-    _handlers.push_back({key.hash, name, std::move(handler)});
+    _hashes.push_back(key.hash);
+    _handlers.push_back({name, std::move(handler)});
 }
 
 bool NetworkObject::Receive(Name name, RoomArgsView args, const MessageInfo& info) {
-    for (const auto& entry : _handlers)
-        if (entry.hash == name.hash && entry.name == name.text) {
-            entry.handler(args, info);
+    for (std::size_t i = 0; i < _hashes.size(); ++i)
+        if (_hashes[i] == name.hash && _handlers[i].name == name.text) {
+            _handlers[i].handler(args, info);
             return true;
         }
     GetWorld().GetLog().Write("Unknown message " + std::string(name.text) + " for " + GetGameObject().Name());

@@ -38,10 +38,11 @@ class NetworkObject : public Engine::Component {
 
   private:
     struct Entry {
-        std::uint64_t hash;
         std::string name;
         Handler handler;
     };
+    // The hashes apart from the entries, so that a lookup scans one short array.
+    std::vector<std::uint64_t> _hashes;
     std::vector<Entry> _handlers;
     int _viewId = 0;
     int _ownerActorNumber = 0;

@@ -291,3 +291,107 @@ TEST_F(TableFixture, EachDrawRestartsTheTurnClock) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace TableTesting;
+
+// A seat view that fails once, in the middle of dealing.
+class FailingView : public Tavrin::SeatPresenter {
+  public:
+    void RefreshCards(const Tavrin::Player&, bool) override {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("view broke");
+        }
+    }
+    bool failed = false;
+};
+
+TEST_F(TableFixture, AnErrorInsideTheRoundIsLoggedPaysBackTheOpenBetsAndCompletesTheRoundOnce) {
+    auto* bank = AddSeat(0, 10000);
+    auto* p1 = AddSeat(1, 1000);
+    auto* p2 = AddSeat(2, 1000);
+    FailingView view;
+    p2->SetPlayerAdapter(&view);
+    StartRound(bank, {p1, p2}, {});
+    p1->Bet(200);
+    p2->Bet(300);
+    Run(10);
+    EXPECT_TRUE(view.failed);
+    EXPECT_TRUE(world.GetLog().Contains("Frame task failed: view broke"));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(banker->PlayStatus(), Tavrin::GamePlayStatus::GameCompleted);
+    EXPECT_EQ(p1->PlayerBalance(), 1000);
+    EXPECT_EQ(p2->PlayerBalance(), 1000);
+    EXPECT_EQ(bank->PlayerBalance(), 10000);
+    p2->SetPlayerAdapter(nullptr);
+    // The table goes on: the next round starts and runs.
+    p1->ResetForNextGame();
+    p2->ResetForNextGame();
+    bank->ResetForNextGame();
+    EXPECT_TRUE(banker->StartGame(bank, {p1, p2}));
+}
+
+TEST_F(TableFixture, DealingNeverRunsPastTheEndOfTheDeck) {
+    auto* bank = AddSeat(0, 10000);
+    auto* p = AddSeat(1, 1000);
+    StartRound(bank, {p}, {});
+    int dealt = 0;
+    for (int i = 0; i < 60; ++i)
+        dealt += banker->DeliverCard(*p) ? 1 : 0;
+    EXPECT_EQ(dealt, 52);
+    EXPECT_TRUE(world.GetLog().Contains("No Card Left"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace TableTesting;
+
+// The offline service as seen with someone else in the room, counting turn timer updates.
+class WatchedRooms : public Rooms::OfflineRooms {
+  public:
+    using OfflineRooms::OfflineRooms;
+    int PlayerCount() const override { return others ? 2 : 1; }
+    void SetRoomProperty(Rooms::Name key, Rooms::RoomValue value) override {
+        if (key.text == "TurnTimeElapsed")
+            ++timerWrites;
+        OfflineRooms::SetRoomProperty(key, std::move(value));
+    }
+    bool others = false;
+    int timerWrites = 0;
+};
+
+class TurnTimerTest : public TableFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TurnTimerTest, IsSentAboutTenTimesASecondOnlyWhenOthersWatch) {
+    auto watched = std::make_shared<WatchedRooms>(world);
+    watched->others = GetParam();
+    // A fresh engine and seats on the watched service.
+    world.Destroy(&banker->GetGameObject());
+    world.Tick(0.01);
+    rooms = watched;
+    world.SetService<Rooms::RoomService>(rooms);
+    banker = world.CreateObject("Banker2")->AddComponent<Tavrin::Banker>();
+    banker->SetMinBet(100);
+    banker->SetTurnTimes(15, 20);
+    auto* bank = AddSeat(0, 10000);
+    auto* p = AddSeat(1, 1000);
+    ASSERT_TRUE(banker->StartGame(bank, {p}));
+    Run(1.05);
+    watched->timerWrites = 0;
+    Run(15.2);  // nobody bets: the whole window runs out
+    if (GetParam()) {
+        EXPECT_GE(watched->timerWrites, 120);
+        EXPECT_LE(watched->timerWrites, 160);
+    } else {
+        EXPECT_LE(watched->timerWrites, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Round, TurnTimerTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "watched" : "alone"); });
+
+}  // namespace

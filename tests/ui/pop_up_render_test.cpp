@@ -130,3 +130,37 @@ TEST(PopUpRenderTest, PicturesArePremultipliedAndFilledRadially) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PopUpRenderTest, TinyAndHugeWindowsDrawThePopUp) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const auto dir = std::filesystem::temp_directory_path() / "tavrin-popup-render";
+    std::filesystem::create_directories(dir);
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1, 1}, Size{64, 36}, Size{300, 1000}, Size{3840, 2160}}) {
+        std::string error;
+        auto renderer = Engine::SdlRenderer::Open(
+            {.title = "test", .width = size.w, .height = size.h, .vsync = false}, error);
+        ASSERT_TRUE(renderer) << error;
+        Engine::World world{{.seed = 1, .quietLog = true}};
+        BuildSharedUI(world);
+        {
+            Engine::World::Scope scope(world);
+            SharedUIManager::PopUpPanel()->ShowAsConfirm("Leave?", "Sure?", nullptr);
+        }
+        world.FastForward(0.5);
+        renderer->BeginFrame(Engine::Color{20, 90, 50, 255});
+        world.Render(*renderer);
+        const std::string path = (dir / ("size-" + std::to_string(size.w) + ".png")).string();
+        EXPECT_EQ(renderer->SaveScreenshot(path), "") << size.w << "x" << size.h;
+        renderer->EndFrame();
+        if (size.w >= 300) {
+            EXPECT_GT(Read(path).colours, 20u) << size.w << "x" << size.h;
+        }
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "platform/engine/ui/event_system.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/graphic.h"
@@ -32,6 +34,28 @@ void Visit(GameObject& object, float x, float y, Graphic*& hit) {
         Visit(*child, x, y, hit);
 }
 }  // namespace
+
+namespace {
+void CollectFocusable(GameObject& object, std::vector<Selectable*>& out) {
+    if (!object.IsAlive() || !object.ActiveInHierarchy())
+        return;
+    for (auto* s : object.GetComponents<Selectable>())
+        if (s->Enabled() && s->TakesFocus() && s->IsInteractable())
+            out.push_back(s);
+    for (auto* child : object.Children())
+        CollectFocusable(*child, out);
+}
+}  // namespace
+
+void EventSystem::FocusNext(World& world) {
+    std::vector<Selectable*> fields;
+    for (GameObject* root : world.RootsInRenderOrder())
+        CollectFocusable(*root, fields);
+    if (fields.empty())
+        return;
+    auto at = std::find(fields.begin(), fields.end(), _selected.Get());
+    SetSelected(at == fields.end() || at + 1 == fields.end() ? fields.front() : *(at + 1));
+}
 
 Graphic* EventSystem::Raycast(World& world, float x, float y) {
     Graphic* hit = nullptr;
@@ -91,6 +115,8 @@ void EventSystem::Process(World& world) {
     }
     if (Selectable* p = _pressed.Get(); p && (pointer.down || pointer.released))
         p->OnDrag(pointer);
+    if (_selected && world.GetInput().GetKeyDown(Key::Tab))
+        FocusNext(world);
     if (pointer.released) {
         Selectable* p = _pressed.Get();
         _pressed = {};

@@ -28,6 +28,8 @@ class EventSystem {
     Selectable* Pressed() const { return _pressed.Get(); }
     Selectable* Selected() const { return _selected.Get(); }
     void SetSelected(Selectable* selectable);
+    // Tab: the focus moves to the next control that takes it, in drawing order, round again.
+    void FocusNext(World& world);
     // A control that goes away lets go of the pointer and the focus.
     void Forget(Selectable* selectable);
 

@@ -6,15 +6,34 @@
 
 namespace Engine {
 
-const std::vector<std::string>& Text::Layout(Renderer& renderer, float width) {
+float Text::FittedSize(Renderer& renderer, float width, float height) {
+    if (minFontSize <= 0 || minFontSize >= fontSize || !wrap)
+        return fontSize;
+    const std::string key = text + "|" + std::to_string(width) + "|" + std::to_string(height) + "|" +
+                            std::to_string(fontSize) + "|" + std::to_string(minFontSize) + "|" +
+                            std::to_string(renderer.PixelScale()) + (bold ? "b" : "");
+    if (key == _fitKey)
+        return _fitted;
+    float size = fontSize;
+    for (; size > minFontSize; size -= 1) {
+        const float lineHeight = renderer.MeasureText("Ag", size, bold).y * lineSpacing;
+        if (lineHeight * static_cast<float>(LayoutAt(renderer, width, size).size()) <= height)
+            break;
+    }
+    _fitKey = key;
+    _fitted = std::max(size, minFontSize);
+    return _fitted;
+}
+
+const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, float size) {
     // Measures change a little with the window's scale (hinting), so the scale is part of the key.
-    if (text == _laidText && width == _laidWidth && fontSize == _laidSize && bold == _laidBold &&
+    if (text == _laidText && width == _laidWidth && size == _laidSize && bold == _laidBold &&
         wrap == _laidWrap && renderer.PixelScale() == _laidScale)
         return _lines;
     _laidText = text;
     _laidScale = renderer.PixelScale();
     _laidWidth = width;
-    _laidSize = fontSize;
+    _laidSize = size;
     _laidBold = bold;
     _laidWrap = wrap;
     _lines.clear();
@@ -35,7 +54,7 @@ const std::vector<std::string>& Text::Layout(Renderer& renderer, float width) {
                     space = paragraph.size();
                 const std::string word = paragraph.substr(i, space - i);
                 const std::string candidate = line.empty() ? word : line + " " + word;
-                if (!line.empty() && renderer.MeasureText(candidate, fontSize, bold).x > width) {
+                if (!line.empty() && renderer.MeasureText(candidate, size, bold).x > width) {
                     _lines.push_back(line);
                     line = word;
                 } else {
@@ -57,9 +76,10 @@ void Text::Draw(Renderer& renderer, const Rect& rect, Rgba c) {
     // the letters with it.
     const Rect layout = GetRect()->LayoutRect();
     const float scale = layout.w > 0 ? rect.w / layout.w : 1;
-    const float size = fontSize * scale;
-    const auto& lines = Layout(renderer, layout.w);
-    const float lineHeight = renderer.MeasureText("Ag", fontSize, bold).y * lineSpacing * scale;
+    const float fitted = FittedSize(renderer, layout.w, layout.h);
+    const float size = fitted * scale;
+    const auto& lines = LayoutAt(renderer, layout.w, fitted);
+    const float lineHeight = renderer.MeasureText("Ag", fitted, bold).y * lineSpacing * scale;
     const float total = lineHeight * static_cast<float>(lines.size());
     float y = rect.y;
     if (vertical == Vertical::Middle)

@@ -288,6 +288,34 @@ TEST_F(UiControlsTest, InputFieldTakesFocusTextBackspaceEnterAndLosesFocus) {
     EXPECT_EQ(ended.size(), 3u);
 }
 
+TEST_F(UiControlsTest, TabMovesTheFocusToTheNextFieldAndRoundAgain) {
+    std::vector<InputField*> fields;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* o = Element("Field", nullptr, {100, 100.0f + i * 100}, {300, 50});
+        o->AddComponent<Image>();
+        fields.push_back(o->AddComponent<InputField>());
+    }
+    int ended = 0;
+    fields[0]->onEndEdit.AddListener([&](const std::string&) { ++ended; });
+    Click(150, 120);
+    ASSERT_TRUE(fields[0]->IsFocused());
+    auto tab = [&] {
+        world.GetInput().PressKey(Key::Tab);
+        Frame();
+        world.GetInput().ReleaseKey(Key::Tab);
+    };
+    tab();
+    EXPECT_TRUE(fields[1]->IsFocused());
+    EXPECT_EQ(ended, 1);
+    world.GetInput().AddText("x");
+    Frame();
+    EXPECT_EQ(fields[1]->GetText(), "x");
+    EXPECT_EQ(fields[0]->GetText(), "");
+    tab();
+    EXPECT_TRUE(fields[0]->IsFocused()) << "round again";
+    fields[0]->onEndEdit.RemoveAllListeners();  // `ended` goes before the world does
+}
+
 TEST_F(UiControlsTest, CanvasGroupsMultiplyAlpha) {
     GameObject* outer = Element("outer", nullptr, {0, 0}, {100, 100});
     GameObject* inner = Element("inner", outer, {0, 0}, {100, 100});
@@ -345,6 +373,31 @@ TEST(TextLayoutTest, WrapsAtWordsKeepsLineBreaksAndLongWords) {
     text->wrap = false;
     text->text = "one two three";
     EXPECT_EQ(text->Layout(renderer, 10), std::vector<std::string>{"one two three"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextLayoutTest, BestFitShrinksALongTextToItsHeightButNotBelowTheMinimum) {
+    Engine::World world{{.quietLog = true}};
+    Engine::World::Scope scope{world};
+    Engine::HeadlessRenderer renderer;
+    auto* text = world.CreateObject("t")->AddComponent<Engine::Text>();
+    text->fontSize = 24;
+    text->text = "short";
+    EXPECT_EQ(text->FittedSize(renderer, 300, 60), 24) << "no minimum: never shrinks";
+    text->minFontSize = 12;
+    EXPECT_EQ(text->FittedSize(renderer, 300, 60), 24) << "fits as it is";
+    text->text = std::string(60, 'a') + " " + std::string(60, 'b') + " " + std::string(60, 'c');
+    const float fitted = text->FittedSize(renderer, 300, 60);
+    EXPECT_LT(fitted, 24);
+    EXPECT_GE(fitted, 12);
+    std::string huge;
+    for (int i = 0; i < 200; ++i)
+        huge += "word ";
+    text->text = huge;
+    EXPECT_EQ(text->FittedSize(renderer, 300, 60), 12) << "the minimum holds, the text overflows";
 }
 
 }  // namespace

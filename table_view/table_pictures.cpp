@@ -26,20 +26,40 @@ Engine::Pixels ToPixels(const Art::Image& image) {
     return {image.width, image.height, image.pixels};
 }
 
+// Pixel sizes stay within what a picture may have, however large the window.
 int Px(float logical, float scale) {
-    return std::max(1, static_cast<int>(std::lround(logical * scale)));
+    return std::clamp(static_cast<int>(std::lround(logical * scale)), 1, Art::Image::MAX_SIDE);
 }
 
+// The picture cache keeps the set of one scale only: when the window's scale changes, the old
+// set goes before the new one is painted, so that resizing does not pile up pictures.
+struct ScaledArt : Art::ArtCache {
+    float scale = 0;
+    void Use(float at) {
+        if (at == scale)
+            return;
+        Clear();
+        scale = at;
+    }
+};
+
 template <class Paint>
-std::shared_ptr<Engine::Texture> Painted(float w, float h, Paint paint) {
-    return Engine::Texture::Painted(
-        w, h, [w, h, paint](float scale) { return ToPixels(paint(Px(w, scale), Px(h, scale))); });
+std::shared_ptr<Engine::Texture> Painted(const std::shared_ptr<ScaledArt>& art, float w, float h,
+                                         Paint paint) {
+    return Engine::Texture::Painted(w, h, [art, w, h, paint](float scale) {
+        art->Use(scale);
+        return ToPixels(paint(Px(w, scale), Px(h, scale)));
+    });
 }
 
 // A picture whose painter works from the scale itself (its pixel size is not its logical size times it).
 template <class Paint>
-std::shared_ptr<Engine::Texture> PaintedAtScale(float w, float h, Paint paint) {
-    return Engine::Texture::Painted(w, h, [paint](float scale) { return ToPixels(paint(scale)); });
+std::shared_ptr<Engine::Texture> PaintedAtScale(const std::shared_ptr<ScaledArt>& art, float w, float h,
+                                                Paint paint) {
+    return Engine::Texture::Painted(w, h, [art, paint](float scale) {
+        art->Use(scale);
+        return ToPixels(paint(scale));
+    });
 }
 
 }  // namespace
@@ -50,8 +70,9 @@ TablePictures* TablePictures::Of(Engine::World& world) {
 
 TablePictures* TablePictures::Install(Engine::World& world, float scale) {
     auto pictures = std::make_shared<TablePictures>();
-    auto art = std::make_shared<Art::ArtCache>();
+    auto art = std::make_shared<ScaledArt>();
     pictures->_art = art;
+    art->Use(scale);
     art->PaintAll(scale);
 
     std::vector<CardSuitCardSprites> faces;
@@ -60,38 +81,39 @@ TablePictures* TablePictures::Install(Engine::World& world, float scale) {
         entry.suit = static_cast<Model::CardSuit>(suit);
         for (int rank = Art::RANK_TWO; rank <= Art::RANK_ACE; ++rank)
             entry.cardSprites.push_back(
-                Painted(CARD_WIDTH, CARD_HEIGHT, [art, rank, suit](int w, int h) -> const Art::Image& {
+                Painted(art, CARD_WIDTH, CARD_HEIGHT, [art, rank, suit](int w, int h) -> const Art::Image& {
                     return art->CardFace(rank, suit, w, h);
                 }));
         faces.push_back(std::move(entry));
     }
-    auto back = Painted(CARD_WIDTH, CARD_HEIGHT,
+    auto back = Painted(art, CARD_WIDTH, CARD_HEIGHT,
                         [art](int w, int h) -> const Art::Image& { return art->CardBack(w, h); });
     std::vector<std::shared_ptr<Engine::Texture>> avatars;
     for (int i = 0; i < Art::AvatarPainter::COUNT; ++i)
-        avatars.push_back(Painted(AVATAR_SIZE, AVATAR_SIZE,
+        avatars.push_back(Painted(art, AVATAR_SIZE, AVATAR_SIZE,
                                   [art, i](int w, int) -> const Art::Image& { return art->Avatar(i, w); }));
     if (auto* resources = ResourceManager::Instance())
         resources->SetPictures(std::move(faces), back, std::move(avatars));
 
     pictures->_felt =
-        Painted(1280, 720, [art](int w, int h) -> const Art::Image& { return art->Felt(w, h); });
+        Painted(art, 1280, 720, [art](int w, int h) -> const Art::Image& { return art->Felt(w, h); });
     const int margin = Art::CardPainter::ShadowMargin(static_cast<int>(CARD_WIDTH));
-    pictures->_cardShadow = PaintedAtScale(
-        CARD_WIDTH + 2.0f * margin, CARD_HEIGHT + 2.0f * margin, [art](float scale) -> const Art::Image& {
-            return art->CardShadow(Px(CARD_WIDTH, scale), Px(CARD_HEIGHT, scale));
-        });
-    pictures->_marker = Painted(MARKER_SIZE, MARKER_SIZE,
+    pictures->_cardShadow =
+        PaintedAtScale(art, CARD_WIDTH + 2.0f * margin, CARD_HEIGHT + 2.0f * margin,
+                       [art](float scale) -> const Art::Image& {
+                           return art->CardShadow(Px(CARD_WIDTH, scale), Px(CARD_HEIGHT, scale));
+                       });
+    pictures->_marker = Painted(art, MARKER_SIZE, MARKER_SIZE,
                                 [art](int w, int) -> const Art::Image& { return art->BankerMarker(w); });
     for (int kind = 0; kind < Art::ChipPainter::KIND_COUNT; ++kind) {
         pictures->_chips.push_back(
-            Painted(CHIP_SIZE, CHIP_SIZE,
+            Painted(art, CHIP_SIZE, CHIP_SIZE,
                     [art, kind](int w, int) -> const Art::Image& { return art->Chip(kind, w); }));
         for (int count = 1; count <= STACK_COUNT; ++count) {
             const float height =
                 static_cast<float>(Art::ChipPainter::StackHeight(count, 100)) * CHIP_SIZE / 100;
             pictures->_stacks.push_back(
-                PaintedAtScale(CHIP_SIZE, height, [art, kind, count](float scale) -> const Art::Image& {
+                PaintedAtScale(art, CHIP_SIZE, height, [art, kind, count](float scale) -> const Art::Image& {
                     return art->ChipStack(kind, count, Px(CHIP_SIZE, scale));
                 }));
         }

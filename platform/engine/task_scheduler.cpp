@@ -186,7 +186,8 @@ void TaskScheduler::RunFrame() {
     PopDue(_realTimers, _clock.UnscaledTime(), frame, _ready);
 
     std::vector<std::shared_ptr<TaskState>> waiting;
-    waiting.swap(_perFrame);
+    waiting.swap(_waitingScratch);
+    waiting.swap(_perFrame);  // _perFrame takes the spare storage, waiting holds this frame's list
     for (auto& state : waiting) {
         if (state->finished) continue;
         if (state->notBeforeFrame > frame) {
@@ -221,9 +222,13 @@ void TaskScheduler::RunFrame() {
         }
     }
 
-    // Resuming may start and finish other tasks, and may run RunFrame's containers; work on a copy.
-    auto ready = std::move(_ready);
-    _ready.clear();
+    waiting.clear();
+    _waitingScratch.swap(waiting);
+
+    // Resuming may start and finish other tasks; work on a list of its own.
+    std::vector<std::shared_ptr<TaskState>> ready;
+    ready.swap(_readyScratch);
+    ready.swap(_ready);
     for (auto& state : ready) {
         if (state->finished) continue;
         if (!OwnerAlive(*state)) {
@@ -232,6 +237,8 @@ void TaskScheduler::RunFrame() {
         }
         Resume(state);
     }
+    ready.clear();
+    _readyScratch.swap(ready);
 }
 
 void TaskScheduler::RunEndOfFrame() {

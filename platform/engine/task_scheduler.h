@@ -72,6 +72,9 @@ private:
     std::vector<std::shared_ptr<TaskState>> _endOfFrame;
     std::vector<std::shared_ptr<TaskState>> _ready;
     std::vector<std::shared_ptr<TaskState>> _scratch;
+    // Spare storage for the lists a frame pass works on, kept so a pass allocates nothing.
+    std::vector<std::shared_ptr<TaskState>> _waitingScratch;
+    std::vector<std::shared_ptr<TaskState>> _readyScratch;
 };
 
 }  // namespace Engine

@@ -39,7 +39,9 @@ class UIManager : public SingletonInScene<UIManager> {
     LevelManager::State LevelManagerState() const { return _levelManagerState; }
     void SetLevelManagerState(LevelManager::State state);
     SinglePlayer::LevelManager* SinglePlayerLevelManager() const;
-    SinglePlayer::GameOverPanel* SinglePlayerGameOverPanel() const { return _singlePlayerGameOverPanel.Get(); }
+    SinglePlayer::GameOverPanel* SinglePlayerGameOverPanel() const {
+        return _singlePlayerGameOverPanel.Get();
+    }
     static bool IsMultiPlayer();
 
     // Puts text into the table-state line and shows it; hides it after `seconds` when that is 0

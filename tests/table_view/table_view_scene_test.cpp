@@ -32,7 +32,8 @@ class TableViewSceneTest : public ::testing::Test {
         world.SetService<Engine::Audio>(std::make_shared<Engine::SilentAudio>());
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
         world.RegisterScene("MainMenu", [this](Engine::World&) { ++menus; });
-        Tavrin::TableScene::Register(world, [](Engine::World& w) { Tavrin::TableViewScene::Decorate(w, {.autoPlay = true}); });
+        Tavrin::TableScene::Register(
+            world, [](Engine::World& w) { Tavrin::TableViewScene::Decorate(w, {.autoPlay = true}); });
         Tavrin::GameManager::LoadTheGame(ResourceManager::RoomInfos().front().Id());
         world.Tick(1.0 / 60);
     }
@@ -41,7 +42,8 @@ class TableViewSceneTest : public ::testing::Test {
     template <class Condition>
     bool RunUntil(Condition condition, double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 30) {
-            if (condition()) return true;
+            if (condition())
+                return true;
             world.Tick(1.0 / 30);
         }
         return condition();
@@ -123,7 +125,10 @@ TEST_F(TableViewSceneTest, TheGameOverPanelShowsOnceWhenTheLocalSeatIsOut) {
     level->MyPlayer()->SetStatus(Tavrin::PlayerStatus::GameOver);
     world.FastForward(1);  // the check holds every frame; the panel is shown once, not again
     EXPECT_TRUE(panel->ActiveSelf());
-    auto* ui = Tavrin::PlayerAdapterManager::Instance(world)->PlayerAdapters()[0]->GetGameObject().GetComponent<Tavrin::PlayerUI>();
+    auto* ui = Tavrin::PlayerAdapterManager::Instance(world)
+                   ->PlayerAdapters()[0]
+                   ->GetGameObject()
+                   .GetComponent<Tavrin::PlayerUI>();
     EXPECT_FLOAT_EQ(ui->Opacity(), 0.4f);
     Click(panel->FindChild("Window")->FindChild("ExitButton"));
     world.Tick(1.0 / 60);

@@ -14,6 +14,7 @@
 #include "sessions/level_manager.h"
 #include "sessions/table_scene.h"
 #include "table/player.h"
+#include "table_view/game_player_controller.h"
 #include "table_view/player_adapter.h"
 #include "table_view/player_adapter_manager.h"
 #include "table_view/player_ui.h"
@@ -157,6 +158,32 @@ TEST_F(TableViewSceneTest, ABetOfThreePiecesLeavesATenthApartAndShowsThePileOnLa
     adapter->BetChips(5);
     adapter->SetActive(false);
     EXPECT_EQ(adapter->FlyingChips(), 0) << "the flights stop with their view";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewSceneTest, RestartReloadsTheTableWithFreshSeats) {
+    world.FastForward(8);
+    auto* before = Tavrin::GamePlayerController::Instance(world);
+    ASSERT_NE(before, nullptr);
+    Engine::GameObject* menu = world.Find("HUD")->FindChild("SinglePlayerMainMenuPanel");
+    Click(menu->FindChild("RestartButton"));
+    PopUpPanel* popUp = SharedUIManager::PopUpPanel();
+    ASSERT_TRUE(popUp->Showing());
+    EXPECT_EQ(popUp->MViewModel().Message, "You want to restart the game?");
+    world.FastForward(0.5);
+    Click(&popUp->Buttons()[1]->GetGameObject());
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(world.ActiveScene(), "Main");
+    auto* after = Tavrin::GamePlayerController::Instance(world);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    auto* level = Tavrin::LevelManager::Instance(world);
+    ASSERT_TRUE(RunUntil([&] { return level->MyPlayer() != nullptr; }, 5));
+    EXPECT_EQ(level->MyPlayer()->PlayerBalance(), ResourceManager::RoomInfos().front().Chips());
+    EXPECT_EQ(level->MyPlayer()->Controller(), after);
 }
 
 }  // namespace

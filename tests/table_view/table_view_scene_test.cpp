@@ -187,3 +187,25 @@ TEST_F(TableViewSceneTest, RestartReloadsTheTableWithFreshSeats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableViewSceneTest, AChatLineShowsInTheBubbleForTenSecondsAndANewOneReplacesIt) {
+    auto* adapter = Tavrin::PlayerAdapterManager::Instance(world)->PlayerAdapters()[3];
+    auto* ui = adapter->GetGameObject().GetComponent<Tavrin::PlayerUI>();
+    ASSERT_TRUE(adapter->Player() && ui);
+    adapter->Player()->SendChatMessage("Good luck!");
+    world.FastForward(0.2);
+    EXPECT_TRUE(ui->ChatShowing());
+    EXPECT_EQ(ui->ChatText(), "Good luck!");
+    world.FastForward(6);
+    adapter->Player()->SendChatMessage("Nice hand");
+    world.FastForward(0.2);
+    EXPECT_EQ(ui->ChatText(), "Nice hand");
+    world.FastForward(8);
+    EXPECT_TRUE(ui->ChatShowing()) << "ten seconds from the second line";
+    world.FastForward(2.5);
+    EXPECT_FALSE(ui->ChatShowing());
+}
+
+}  // namespace

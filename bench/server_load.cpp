@@ -142,6 +142,7 @@ struct DeviceLogIn {
 struct TopHundred {
     std::uint16_t port;
     std::string run;
+    std::string path;
     struct State {
         std::unique_ptr<Connection> connection;
         std::string ticket;
@@ -154,15 +155,14 @@ struct TopHundred {
         return state;
     }
     void Run(State& state, int, int) {
-        auto reply = state.connection->Send(http::verb::get, "/api/leaderboard/Coins?start=0&max=100", "",
-                                            state.ticket);
-        if (reply.first != 200 || reply.second.size() < 1000)
+        auto reply = state.connection->Send(http::verb::get, path, "", state.ticket);
+        if (reply.first != 200 || (path.starts_with("/api/leaderboard/") && reply.second.size() < 1000))
             throw std::runtime_error("leaderboard read failed");
     }
 };
 
 void Measure(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
-             double seconds) {
+             double seconds, const std::string& path) {
     std::random_device random;
     std::string run = std::to_string(random());
     std::cout << "| database | connections | device log-ins/s | top-100 reads/s | top-100 p50 ms | top-100 "
@@ -171,7 +171,7 @@ void Measure(const std::string& label, std::uint16_t port, const std::vector<int
     for (int count : connections) {
         DeviceLogIn login{port, run + "-" + std::to_string(count)};
         auto logins = Drive(count, seconds, login);
-        TopHundred board{port, run + "-" + std::to_string(count)};
+        TopHundred board{port, run + "-" + std::to_string(count), path};
         Drive(count, 0.5, board);  // warm the page and the connections
         auto reads = Drive(count, seconds, board);
         std::cout << "| " << label << " | " << count << " | " << static_cast<long>(logins.size() / seconds)
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     int threads = 0;
     int port = 0;
     bool seedOnly = false;
+    std::string path = "/api/leaderboard/Coins?start=0&max=100";
     app.add_option("--database", database,
                    "libpq connection string for PostgreSQL (default: SQLite in the data folder)");
     app.add_option("--data-dir", dataDir, "Data folder (default: a temporary one)");
@@ -201,12 +202,13 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "Transport threads of the in-process server");
     app.add_option("--port", port, "Drive the tavrin-server on this port instead of one in process");
     app.add_option("--label", label, "Name of the database in the table");
+    app.add_option("--read-path", path, "What the read measurement asks for (default the top 100)");
     app.add_flag("--seed-only", seedOnly, "Fill the database and stop");
     CLI11_PARSE(app, argc, argv);
     if (label.empty())
         label = database.empty() ? "SQLite" : "PostgreSQL";
     if (port > 0) {
-        Measure(label, static_cast<std::uint16_t>(port), connections, seconds);
+        Measure(label, static_cast<std::uint16_t>(port), connections, seconds, path);
         return 0;
     }
 
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
     Tavrin::Server::TavrinServer server(options);
     std::uint16_t serverPort = server.Start();
     seed(server.GetServices().GetStorage());
-    Measure(label, serverPort, connections, seconds);
+    Measure(label, serverPort, connections, seconds, path);
     server.Stop();
     if (temporary) {
         std::error_code ec;

@@ -184,6 +184,71 @@ TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {
         EXPECT_EQ(board[t]["value"], (kThreads - 1 - t) * 1000 + kWrites);
 }
 
+TEST_F(PlayerTest, CoalescedCoinWritesArrivingOutOfOrderEndAtTheLatest) {
+    // One client's chip mirror with many writes in flight at once, overtaking each other, while
+    // other statistics of the same player are written beside them.
+    constexpr int kThreads = 8;
+    constexpr int kSequences = 96;
+    auto [me, ticket] = NewGuest();
+    std::vector<std::thread> threads;
+    std::vector<int> applied(kSequences + 1, -1);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            // Each thread sends its share latest first, so most writes land after a later one.
+            for (int sequence = kSequences - t; sequence > 0; sequence -= kThreads) {
+                auto reply = Client().Post(
+                    "/api/player/statistics",
+                    json{{"statistics", {{"Coins", 1000 + sequence}}}, {"sequence", sequence}}, ticket);
+                applied[sequence] = reply.status == 200 ? int(reply.Json()["applied"].get<bool>()) : -1;
+                Client().Post("/api/player/statistics",
+                              json{{"statistics", {{"Hands" + std::to_string(t), sequence}}}}, ticket);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int sequence = 1; sequence <= kSequences; ++sequence)
+        EXPECT_NE(applied[sequence], -1) << sequence;
+    EXPECT_EQ(applied[kSequences], 1);
+    auto stats = Client().Get("/api/player/" + me, ticket).Json()["statistics"];
+    EXPECT_EQ(stats["Coins"], 1000 + kSequences);
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(stats["Hands" + std::to_string(t)], 1 + (kSequences - t - 1) % kThreads) << t;
+    // Nothing older gets in afterwards.
+    EXPECT_FALSE(
+        Client()
+            .Post("/api/player/statistics", json{{"statistics", {{"Coins", 5}}}, {"sequence", 1}}, ticket)
+            .Json()["applied"]
+            .get<bool>());
+    EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 1000 + kSequences);
+}
+
+TEST_F(PlayerTest, TextsTheDatabaseWouldRefuseAreRefusedUpFront) {
+    // Broken UTF-8 in the address, or a NUL escaped into a JSON text, used to reach PostgreSQL
+    // and come back as a server error.
+    auto [me, ticket] = NewGuest();
+    for (const char* target :
+         {"/api/player/%FB%FF", "/api/player/%ED%A0%80", "/api/player/%C0%AF",
+          "/api/leaderboard/Coins?start=%F5%80%80%80", "/social/graph/%E0%80%AF/picture"})
+        EXPECT_EQ(Client().Get(target, ticket).Json()["error"], "InvalidRequest") << target;
+    EXPECT_EQ(Client().Get("/api/player/Zo%C3%AB%F0%9F%82%A1", ticket).status, 404);
+    struct Case {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"/api/player/user-data", R"({"data":{"token":"a\u0000b"}})"},
+        {"/api/player/user-data", R"({"data":{"to\u0000ken":"a"}})"},
+        {"/api/friends/add", R"({"playerId":"\u0000"})"},
+        {"/api/auth/device", R"({"deviceId":"test-device-secret-\u0000-0123456789"})"},
+        {"/api/auth/email", R"({"email":"a\u0000@example.com","password":"x"})"},
+    };
+    for (const auto& c : cases) {
+        auto reply = Client().Post(c.path, c.body, ticket);
+        EXPECT_EQ(reply.status, 400) << c.path << " " << c.body << " " << reply.body;
+    }
+    EXPECT_TRUE(Client().Get("/api/player/" + me, ticket).Json()["userData"].empty());
+}
+
 TEST_F(PlayerTest, FriendsByIdOrNameAndFromTheSocialNetwork) {
     auto [me, ticket] = NewGuest("Me");
     auto [bob, bobTicket] = NewGuest("Bob");

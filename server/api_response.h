@@ -1,0 +1,18 @@
+#pragma once
+// One HTTP response of the API, free of the transport's types.
+
+#include <string>
+
+namespace Tavrin::Server {
+
+struct ApiResponse {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body = "{}";
+    // The error code of a refused request, for the request log.
+    std::string error;
+    // What went wrong inside, for the log only; never sent.
+    std::string detail;
+};
+
+}  // namespace Tavrin::Server

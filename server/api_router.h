@@ -1,0 +1,41 @@
+#pragma once
+// The HTTP JSON API over the services: matches method and path, checks the ticket, reads the body
+// defensively and writes the answer, or an error body {"error":CODE,"errorMessage":TEXT}. Knows
+// nothing of sockets; the transport hands it one request at a time, from any thread. Owned by
+// TavrinServer.
+
+#include <memory>
+
+#include "server/api_request.h"
+#include "server/api_response.h"
+
+namespace Tavrin::Services {
+class ServerServices;
+struct Session;
+}  // namespace Tavrin::Services
+
+namespace Tavrin::Server {
+
+class Metrics;
+class SocialRoutes;
+
+class ApiRouter {
+public:
+    ApiRouter(Services::ServerServices& services, const Metrics& metrics);
+    ~ApiRouter();
+
+    ApiResponse Handle(const ApiRequest& request) const;
+
+    static ApiResponse Error(int status, const std::string& code, const std::string& message);
+
+private:
+    ApiResponse Dispatch(const ApiRequest& request) const;
+    ApiResponse Authenticated(const ApiRequest& request) const;
+    Services::Session Authenticate(const ApiRequest& request) const;
+
+    Services::ServerServices& _services;
+    const Metrics& _metrics;
+    std::unique_ptr<SocialRoutes> _social;
+};
+
+}  // namespace Tavrin::Server

@@ -1,0 +1,259 @@
+#include "server/http_server.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <array>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/api_router.h"
+#include "server/metrics.h"
+#include "server/request_log.h"
+#include "server/upgrade_request.h"
+#include "server/websocket_endpoint.h"
+
+namespace Tavrin::Server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+namespace {
+class Connection;
+}
+
+struct HttpServer::Impl {
+    const ApiRouter& router;
+    Metrics& metrics;
+    const RequestLog& log;
+    HttpServerOptions options;
+    std::map<std::string, WebSocketEndpoint*> endpoints;
+    std::atomic<bool> stopping{false};
+
+    std::mutex connectionsMutex;
+    std::condition_variable connectionsGone;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+
+    // Declared last so that they go first: connections still queued in the context reach the
+    // members above when they are destroyed.
+    net::io_context io;
+    std::optional<tcp::acceptor> acceptor;
+    std::vector<std::thread> threads;
+
+    Impl(const ApiRouter& r, Metrics& m, const RequestLog& l) : router(r), metrics(m), log(l) {}
+    void Accept();
+};
+
+namespace {
+
+// One client connection: read a request, answer it, repeat while the client keeps it alive.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {
+        beast::error_code ec;
+        auto endpoint = _stream.socket().remote_endpoint(ec);
+        if (!ec) _remote = endpoint.address().to_string();
+        _server.metrics.ConnectionOpened();
+    }
+
+    ~Connection() {
+        _server.metrics.ConnectionClosed();
+        std::lock_guard lock(_server.connectionsMutex);
+        _server.connections.erase(this);
+        _server.connectionsGone.notify_all();
+    }
+
+    void Start() {
+        {
+            std::lock_guard lock(_server.connectionsMutex);
+            _server.connections[this] = weak_from_this();
+        }
+        net::dispatch(_stream.get_executor(), beast::bind_front_handler(&Connection::Read, shared_from_this()));
+    }
+
+    // Closes the connection if it is waiting for a request; one being answered closes after it.
+    void Shutdown() {
+        net::post(_stream.get_executor(), [self = shared_from_this()] {
+            if (self->_reading) self->_stream.cancel();
+        });
+    }
+
+private:
+    void Read() {
+        if (_server.stopping) return Close();
+        _parser.emplace();
+        _parser->body_limit(_server.options.bodyLimit);
+        _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
+        _stream.expires_after(_server.options.idleTimeout);
+        _reading = true;
+        http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
+    }
+
+    void OnRead(beast::error_code ec, std::size_t) {
+        _reading = false;
+        if (ec == http::error::end_of_stream) return Close();
+        if (ec == http::error::body_limit)
+            return Refuse(413, "PayloadTooLarge", "The request is too large.");
+        if (ec == http::error::header_limit)
+            return Refuse(431, "PayloadTooLarge", "The request headers are too large.");
+        if (ec && &ec.category() == &http::make_error_code(http::error::bad_target).category())
+            return Refuse(400, "InvalidRequest", "The request could not be read.");
+        if (ec) return Close();
+
+        auto& request = _parser->get();
+        if (beast::websocket::is_upgrade(request)) {
+            auto found = _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
+            if (found != _server.endpoints.end()) {
+                _stream.expires_never();
+                auto upgrade = std::unique_ptr<UpgradeRequest>(
+                    new UpgradeRequest{std::move(_stream), std::move(_buffer), _parser->release(), _remote});
+                found->second->Accept(std::move(upgrade));
+                return;
+            }
+        }
+
+        auto started = std::chrono::steady_clock::now();
+        ApiRequest api;
+        api.method = std::string(request.method_string());
+        api.remoteAddress = _remote;
+        api.authorization = std::string(request[http::field::authorization]);
+        api.body = std::move(request.body());
+        ApiResponse answer;
+        if (!api.SetTarget(std::string(request.target())))
+            answer = ApiRouter::Error(400, "InvalidRequest", "The address could not be read.");
+        else
+            answer = _server.router.Handle(api);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        _server.metrics.CountRequest(answer.status, seconds);
+        _server.log.Write(api, answer, seconds);
+        Write(answer, request.keep_alive() && !_server.stopping, request.version());
+    }
+
+    void Refuse(int status, const char* code, const char* message) {
+        ApiResponse answer = ApiRouter::Error(status, code, message);
+        ApiRequest api;
+        api.remoteAddress = _remote;
+        _server.metrics.CountRequest(status, 0);
+        _server.log.Write(api, answer, 0);
+        _refused = true;
+        Write(answer, false, 11);
+    }
+
+    void Write(const ApiResponse& answer, bool keepAlive, unsigned version) {
+        _response = {};
+        _response.version(version);
+        _response.result(static_cast<http::status>(answer.status));
+        _response.set(http::field::server, "tavrin-server");
+        _response.set(http::field::content_type, answer.contentType);
+        _response.set(http::field::cache_control, "no-store");
+        _response.keep_alive(keepAlive);
+        _response.body() = answer.body;
+        _response.prepare_payload();
+        _stream.expires_after(_server.options.idleTimeout);
+        http::async_write(_stream, _response,
+                          [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                              if (ec || !keepAlive) return self->Close();
+                              self->Read();
+                          });
+    }
+
+    void Close() {
+        beast::error_code ec;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (_refused) return Drain();
+        _stream.socket().close(ec);
+    }
+
+    // After refusing a request whose body is still arriving, read and drop the rest for a moment,
+    // so that closing does not reset the connection before the client has read the answer.
+    void Drain() {
+        _stream.expires_after(std::chrono::seconds(2));
+        _stream.async_read_some(net::buffer(_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->_stream.socket().close(ec);
+                return;
+            }
+            self->Drain();
+        });
+    }
+
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    http::response<http::string_body> _response;
+    HttpServer::Impl& _server;
+    std::string _remote;
+    bool _reading = false;
+    bool _refused = false;
+    std::array<char, 4096> _scratch{};
+};
+
+}  // namespace
+
+void HttpServer::Impl::Accept() {
+    acceptor->async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopping || !acceptor->is_open()) return;
+        if (!ec) std::make_shared<Connection>(std::move(socket), *this)->Start();
+        Accept();
+    });
+}
+
+HttpServer::HttpServer(const ApiRouter& router, Metrics& metrics, const RequestLog& log)
+    : _impl(std::make_unique<Impl>(router, metrics, log)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint) {
+    _impl->endpoints[path] = endpoint;
+}
+
+std::uint16_t HttpServer::Start(const HttpServerOptions& options) {
+    _impl->options = options;
+    auto address = net::ip::make_address(options.bind);
+    tcp::endpoint endpoint(address, options.port);
+    _impl->acceptor.emplace(net::make_strand(_impl->io));
+    _impl->acceptor->open(endpoint.protocol());
+    _impl->acceptor->set_option(net::socket_base::reuse_address(true));
+    _impl->acceptor->bind(endpoint);
+    _impl->acceptor->listen(net::socket_base::max_listen_connections);
+    std::uint16_t port = _impl->acceptor->local_endpoint().port();
+    _impl->Accept();
+    int threads = options.threads > 0 ? options.threads : std::max(4u, std::thread::hardware_concurrency());
+    for (int i = 0; i < threads; ++i) _impl->threads.emplace_back([this] { _impl->io.run(); });
+    return port;
+}
+
+void HttpServer::Stop() {
+    if (_impl->threads.empty() || _impl->stopping.exchange(true)) return;
+    net::post(_impl->acceptor->get_executor(), [this] {
+        beast::error_code ec;
+        _impl->acceptor->close(ec);
+    });
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(_impl->connectionsMutex);
+        for (auto& [pointer, weak] : _impl->connections)
+            if (auto connection = weak.lock()) open.push_back(connection);
+    }
+    for (auto& connection : open) connection->Shutdown();
+    open.clear();
+    {
+        // Requests in progress finish and are answered; then their connections close.
+        std::unique_lock lock(_impl->connectionsMutex);
+        _impl->connectionsGone.wait_for(lock, std::chrono::seconds(10), [this] { return _impl->connections.empty(); });
+    }
+    _impl->io.stop();
+    for (auto& thread : _impl->threads) thread.join();
+    _impl->threads.clear();
+}
+
+}  // namespace Tavrin::Server

@@ -1,0 +1,46 @@
+#pragma once
+// The HTTP transport (Boost.Beast over Asio): accepts connections on a pool of threads, reads each
+// request with size caps and an idle timeout, hands it to the ApiRouter and writes the answer;
+// WebSocket upgrades go to the endpoint registered for their path. Stop closes the listener,
+// lets requests in progress finish and closes idle connections. Owned by TavrinServer.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tavrin::Server {
+
+class ApiRouter;
+class Metrics;
+class RequestLog;
+class WebSocketEndpoint;
+
+struct HttpServerOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 48210;  // 0 picks a free port
+    int threads = 0;             // 0: one per processor, at least 4
+    std::size_t bodyLimit = 64 * 1024;
+    std::size_t headerLimit = 16 * 1024;
+    std::chrono::milliseconds idleTimeout{30000};
+};
+
+class HttpServer {
+public:
+    HttpServer(const ApiRouter& router, Metrics& metrics, const RequestLog& log);
+    ~HttpServer();
+
+    // Binds and starts serving; returns the port. Throws when the address cannot be bound.
+    std::uint16_t Start(const HttpServerOptions& options);
+    void Stop();
+    // Register before Start; the endpoint must outlive the server.
+    void SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint);
+
+    // The transport's state, defined next to the connections that share it.
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace Tavrin::Server

@@ -1,0 +1,30 @@
+#pragma once
+// One structured line per answered request (JSON: time, method, path, status, error, duration,
+// sizes, address) on standard error through spdlog. Tickets, bodies and query texts are never
+// written. Owned by TavrinServer.
+
+#include <memory>
+#include <string>
+
+namespace spdlog {
+class logger;
+}
+
+namespace Tavrin::Server {
+
+struct ApiRequest;
+struct ApiResponse;
+
+class RequestLog {
+public:
+    explicit RequestLog(bool enabled);
+    ~RequestLog();
+
+    void Write(const ApiRequest& request, const ApiResponse& response, double seconds) const;
+    void Note(const std::string& line) const;
+
+private:
+    std::shared_ptr<spdlog::logger> _logger;
+};
+
+}  // namespace Tavrin::Server

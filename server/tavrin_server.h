@@ -1,0 +1,62 @@
+#pragma once
+// One tavrin-server: storage, services, the API router and the HTTP transport, started and stopped
+// as a whole. The program's main runs one; tests and the game's embedded default run one in
+// process on a port of their choosing (0 for any free port).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "services/service_config.h"
+
+namespace Tavrin::Services {
+class Storage;
+class ServerServices;
+}  // namespace Tavrin::Services
+
+namespace Tavrin::Server {
+
+class ApiRouter;
+class HttpServer;
+class Metrics;
+class RequestLog;
+
+struct TavrinServerOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 48210;
+    std::filesystem::path dataDir;
+    // Empty: "tavrin.db" in the data directory.
+    std::string database;
+    // Packaged title-data defaults (<Key>.json) that seed a new database; empty for none.
+    std::filesystem::path titleDataDir;
+    int threads = 0;
+    bool logRequests = true;
+    Services::ServiceConfig config = Services::ServiceConfig::Default();
+};
+
+class TavrinServer {
+public:
+    explicit TavrinServer(TavrinServerOptions options);
+    ~TavrinServer();
+
+    // Opens (and migrates) the database and starts serving; returns the port.
+    std::uint16_t Start();
+    // Stops accepting, answers the requests in progress, closes the database. Safe to call twice.
+    void Stop();
+
+    std::uint16_t Port() const { return _port; }
+    Services::ServerServices& GetServices() { return *_services; }
+
+private:
+    TavrinServerOptions _options;
+    std::uint16_t _port = 0;
+    std::unique_ptr<Services::Storage> _storage;
+    std::unique_ptr<Services::ServerServices> _services;
+    std::unique_ptr<Metrics> _metrics;
+    std::unique_ptr<RequestLog> _log;
+    std::unique_ptr<ApiRouter> _router;
+    std::unique_ptr<HttpServer> _http;
+};
+
+}  // namespace Tavrin::Server

@@ -1,0 +1,42 @@
+#include "services/leaderboard.h"
+
+#include "services/players.h"
+#include "services/service_error.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_transaction.h"
+
+namespace Tavrin::Services {
+
+Leaderboard::Page Leaderboard::Get(const std::string& statistic, std::int64_t start, std::int64_t max) const {
+    if (!Players::IsValidKey(statistic)) throw ServiceError(ErrorCode::InvalidStatistic, "Unknown statistic.");
+    if (start < 0 || start > 10'000'000 || max < 1 || max > MAX_RESULTS)
+        throw ServiceError(ErrorCode::InvalidRequest, "start must be 0 or more and max between 1 and 100.");
+    Page page;
+    _storage.Read([&](StorageTransaction& tx) {
+        auto rows = tx.Query(
+            "SELECT s.player_id, s.value, p.display_name, p.avatar_url FROM player_statistics s "
+            "JOIN players p ON p.player_id = s.player_id WHERE s.name = ? "
+            "ORDER BY s.value DESC, s.updated_at ASC, s.player_id ASC LIMIT ? OFFSET ?",
+            {statistic, max, start});
+        if (rows.empty()) return;
+        std::int64_t firstRank = 1;
+        if (start > 0) {
+            firstRank = 1 + tx.Query("SELECT COUNT(*) FROM player_statistics WHERE name = ? AND value > ?",
+                                     {statistic, rows[0].Int(1)})[0]
+                                .Int(0);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            Entry entry{0, rows[i].Text(0), rows[i].Text(2), rows[i].Text(3), rows[i].Int(1)};
+            if (i == 0)
+                entry.rank = firstRank;
+            else if (entry.value == page.entries.back().value)
+                entry.rank = page.entries.back().rank;
+            else
+                entry.rank = start + static_cast<std::int64_t>(i) + 1;
+            page.entries.push_back(std::move(entry));
+        }
+    });
+    return page;
+}
+
+}  // namespace Tavrin::Services

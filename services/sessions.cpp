@@ -1,0 +1,42 @@
+#include "services/sessions.h"
+
+#include "services/secure_random.h"
+#include "services/service_config.h"
+#include "services/service_error.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_transaction.h"
+
+namespace Tavrin::Services {
+
+std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId) {
+    std::int64_t now = _config.now();
+    tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?", {playerId, now});
+    std::string ticket = SecureRandom::Token(32);
+    tx.Execute("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)",
+               {SecureRandom::Hash(ticket), playerId, now + _config.ticketLifetime});
+    return ticket;
+}
+
+Session Sessions::Authenticate(const std::string& ticket) {
+    const ServiceError refused(ErrorCode::NotAuthenticated, "Your session has ended. Please log in again.");
+    if (ticket.empty() || ticket.size() > 128) throw refused;
+    Session session{{}, SecureRandom::Hash(ticket)};
+    std::int64_t expires = 0;
+    _storage.Read([&](StorageTransaction& tx) {
+        auto rows = tx.Query("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?", {session.ticketHash});
+        if (rows.empty()) return;
+        session.playerId = rows[0].Text(0);
+        expires = rows[0].Int(1);
+    });
+    std::int64_t now = _config.now();
+    if (session.playerId.empty() || expires <= now) throw refused;
+    if (now + _config.ticketLifetime - expires >= _config.ticketRefreshInterval) {
+        _storage.Write([&](StorageTransaction& tx) {
+            tx.Execute("UPDATE sessions SET expires_at = ? WHERE ticket_hash = ? AND expires_at < ?",
+                       {now + _config.ticketLifetime, session.ticketHash, now + _config.ticketLifetime});
+        });
+    }
+    return session;
+}
+
+}  // namespace Tavrin::Services

@@ -1,0 +1,73 @@
+#include "services/storage/migrations.h"
+
+#include "services/storage/storage.h"
+#include "services/storage/storage_error.h"
+#include "services/storage/storage_transaction.h"
+
+namespace Tavrin::Services {
+
+// The statements are written in the common ground of SQLite and PostgreSQL.
+const std::vector<Migrations::Step>& Migrations::All() {
+    static const std::vector<Step> steps = {
+        {1,
+         {
+             "CREATE TABLE players (player_id TEXT PRIMARY KEY, display_name TEXT NOT NULL DEFAULT '', "
+             "avatar_url TEXT NOT NULL DEFAULT '', created_at BIGINT NOT NULL, last_login BIGINT NOT NULL)",
+             "CREATE INDEX players_by_name ON players (display_name)",
+             "CREATE TABLE device_logins (device_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES "
+             "players (player_id))",
+             "CREATE TABLE email_logins (email TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE REFERENCES "
+             "players (player_id), password_hash TEXT NOT NULL)",
+             "CREATE TABLE social_logins (social_user_id TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE "
+             "REFERENCES players (player_id))",
+             "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players "
+             "(player_id), expires_at BIGINT NOT NULL, statistics_sequence BIGINT NOT NULL DEFAULT -1)",
+             "CREATE INDEX sessions_by_expiry ON sessions (expires_at)",
+             "CREATE TABLE player_statistics (player_id TEXT NOT NULL REFERENCES players (player_id), "
+             "name TEXT NOT NULL, value BIGINT NOT NULL, updated_at BIGINT NOT NULL, "
+             "PRIMARY KEY (player_id, name))",
+             "CREATE INDEX statistics_ranking ON player_statistics (name, value DESC, updated_at, player_id)",
+             "CREATE TABLE user_data (player_id TEXT NOT NULL REFERENCES players (player_id), "
+             "data_key TEXT NOT NULL, data_value TEXT NOT NULL, PRIMARY KEY (player_id, data_key))",
+             "CREATE TABLE friends (player_id TEXT NOT NULL REFERENCES players (player_id), "
+             "friend_id TEXT NOT NULL REFERENCES players (player_id), PRIMARY KEY (player_id, friend_id))",
+             "CREATE TABLE title_data (data_key TEXT PRIMARY KEY, data_value TEXT NOT NULL)",
+             "CREATE TABLE social_users (social_user_id TEXT PRIMARY KEY, first_name TEXT NOT NULL, "
+             "last_name TEXT NOT NULL, email TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL)",
+             "CREATE TABLE social_friends (social_user_id TEXT NOT NULL REFERENCES social_users "
+             "(social_user_id), friend_id TEXT NOT NULL REFERENCES social_users (social_user_id), "
+             "PRIMARY KEY (social_user_id, friend_id))",
+             "CREATE TABLE social_tokens (token_hash TEXT PRIMARY KEY, social_user_id TEXT NOT NULL "
+             "REFERENCES social_users (social_user_id), permissions TEXT NOT NULL, expires_at BIGINT NOT NULL)",
+         }},
+    };
+    return steps;
+}
+
+int Migrations::LatestVersion() { return All().back().version; }
+
+int Migrations::Apply(Storage& storage) {
+    int version = 0;
+    storage.Write([&](StorageTransaction& tx) {
+        if (storage.Dialect() == StorageDialect::PostgreSQL) {
+            // Two servers starting on one database migrate one after the other.
+            tx.Query("SELECT pg_advisory_xact_lock(48210)");
+        }
+        tx.Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT)");
+        auto rows = tx.Query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        version = static_cast<int>(rows.at(0).Int(0));
+        if (version > LatestVersion())
+            throw StorageError("the database is at schema version " + std::to_string(version) +
+                               ", newer than this server knows (" + std::to_string(LatestVersion()) + ")");
+        for (const auto& step : All()) {
+            if (step.version <= version) continue;
+            for (const auto& statement : step.statements) tx.Execute(statement);
+            tx.Execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?, 0)",
+                       {static_cast<std::int64_t>(step.version)});
+            version = step.version;
+        }
+    });
+    return version;
+}
+
+}  // namespace Tavrin::Services

@@ -1,0 +1,94 @@
+#include "services/storage/postgres/postgres_storage.h"
+
+#include <pqxx/pqxx>
+
+#include "services/storage/postgres/postgres_transaction.h"
+#include "services/storage/storage_error.h"
+
+namespace Tavrin::Services {
+
+struct PostgresStorage::Connection {
+    explicit Connection(const std::string& address) : db(address) {}
+    pqxx::connection db;
+};
+
+PostgresStorage::PostgresStorage(std::string connection, int connections) : _connection(std::move(connection)) {
+    try {
+        // Open one at once so that a wrong address fails at start, not at the first request.
+        _idle.push_back(std::make_unique<Connection>(_connection));
+    } catch (const std::exception& error) {
+        throw StorageError(std::string("cannot connect to PostgreSQL: ") + error.what());
+    }
+    _missing = connections - 1;
+}
+
+PostgresStorage::~PostgresStorage() = default;
+
+std::string PostgresStorage::Describe() const {
+    try {
+        return "postgresql:" + std::string(_idle.empty() ? "" : _idle.front()->db.dbname());
+    } catch (...) {
+        return "postgresql";
+    }
+}
+
+std::unique_ptr<PostgresStorage::Connection> PostgresStorage::Acquire() {
+    std::unique_lock lock(_poolMutex);
+    _poolReady.wait(lock, [this] { return !_idle.empty() || _missing > 0; });
+    if (!_idle.empty()) {
+        auto connection = std::move(_idle.back());
+        _idle.pop_back();
+        return connection;
+    }
+    --_missing;
+    lock.unlock();
+    try {
+        return std::make_unique<Connection>(_connection);
+    } catch (const std::exception& error) {
+        Release(nullptr);
+        throw StorageError(std::string("cannot connect to PostgreSQL: ") + error.what());
+    }
+}
+
+void PostgresStorage::Release(std::unique_ptr<Connection> connection) {
+    {
+        std::lock_guard lock(_poolMutex);
+        // A broken connection is dropped; its place is opened again on demand.
+        if (connection && connection->db.is_open())
+            _idle.push_back(std::move(connection));
+        else
+            ++_missing;
+    }
+    _poolReady.notify_one();
+}
+
+void PostgresStorage::Run(const Work& work) {
+    for (int attempt = 0;; ++attempt) {
+        auto connection = Acquire();
+        try {
+            pqxx::work transaction(connection->db);
+            PostgresTransaction wrapped(transaction);
+            work(wrapped);
+            transaction.commit();
+            Release(std::move(connection));
+            return;
+        } catch (const pqxx::transaction_rollback& error) {
+            Release(std::move(connection));
+            if (attempt >= 4) throw StorageError(error.what());
+        } catch (const pqxx::broken_connection& error) {
+            Release(nullptr);
+            throw StorageError(error.what());
+        } catch (const pqxx::failure& error) {
+            Release(std::move(connection));
+            throw StorageError(error.what());
+        } catch (...) {
+            Release(std::move(connection));
+            throw;
+        }
+    }
+}
+
+void PostgresStorage::Read(const Work& work) { Run(work); }
+void PostgresStorage::Write(const Work& work) { Run(work); }
+
+}  // namespace Tavrin::Services

@@ -1,0 +1,109 @@
+#include "services/storage/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include "services/storage/storage_error.h"
+
+namespace Tavrin::Services {
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "cannot open " + file.string());
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, 10000);
+    // WAL lets readers run beside the writer; NORMAL synchronisation keeps every committed
+    // transaction across a crash of the process (only a power cut may lose the last ones).
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA foreign_keys=ON");
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : _statements) sqlite3_finalize(statement);
+    sqlite3_close_v2(_db);
+}
+
+void SqliteConnection::Fail(int code, std::string_view what) {
+    std::string message = std::string(what) + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) throw StorageConflict(message);
+    throw StorageError(message);
+}
+
+void SqliteConnection::Exec(const char* sql) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        throw StorageError(std::string(sql) + ": " + message);
+    }
+}
+
+sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const std::vector<SqlParam>& params) {
+    std::string key(sql);
+    auto found = _statements.find(key);
+    sqlite3_stmt* statement = nullptr;
+    if (found != _statements.end()) {
+        statement = found->second;
+    } else {
+        int rc = sqlite3_prepare_v2(_db, key.c_str(), static_cast<int>(key.size()), &statement, nullptr);
+        if (rc != SQLITE_OK) Fail(rc, "prepare " + key);
+        _statements.emplace(key, statement);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(statement))
+        throw StorageError("wrong number of parameters for " + key);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        int index = static_cast<int>(i) + 1;
+        int rc;
+        if (auto* number = std::get_if<std::int64_t>(&params[i])) {
+            rc = sqlite3_bind_int64(statement, index, *number);
+        } else {
+            const auto& text = std::get<std::string>(params[i]);
+            rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) Fail(rc, "bind " + key);
+    }
+    return statement;
+}
+
+std::vector<SqlRow> SqliteConnection::Query(std::string_view sql, const std::vector<SqlParam>& params) {
+    sqlite3_stmt* statement = Prepare(sql, params);
+    std::vector<SqlRow> rows;
+    int columns = sqlite3_column_count(statement);
+    for (;;) {
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(statement);
+            Fail(rc, "query " + std::string(sql));
+        }
+        std::vector<std::optional<std::string>> values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                values.emplace_back();
+            } else {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                values.emplace_back(std::string(text, sqlite3_column_bytes(statement, c)));
+            }
+        }
+        rows.emplace_back(std::move(values));
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
+std::int64_t SqliteConnection::Execute(std::string_view sql, const std::vector<SqlParam>& params) {
+    sqlite3_stmt* statement = Prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) Fail(rc, "execute " + std::string(sql));
+    return sqlite3_changes(_db);
+}
+
+}  // namespace Tavrin::Services

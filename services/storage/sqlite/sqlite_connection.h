@@ -1,0 +1,36 @@
+#pragma once
+// One open SQLite connection with its cache of prepared statements; used by one thread at a time
+// (SqliteStorage hands it out from its pool).
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "services/storage/storage_transaction.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Tavrin::Services {
+
+class SqliteConnection : public StorageTransaction {
+public:
+    explicit SqliteConnection(const std::filesystem::path& file);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlParam>& params) override;
+    std::int64_t Execute(std::string_view sql, const std::vector<SqlParam>& params) override;
+    // Runs statements without parameters or results (transaction control, pragmas).
+    void Exec(const char* sql);
+
+private:
+    sqlite3_stmt* Prepare(std::string_view sql, const std::vector<SqlParam>& params);
+    [[noreturn]] void Fail(int code, std::string_view what);
+
+    sqlite3* _db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+};
+
+}  // namespace Tavrin::Services

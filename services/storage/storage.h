@@ -1,0 +1,29 @@
+#pragma once
+// The server's database, behind one interface for SQLite and PostgreSQL. Work runs inside a
+// transaction that commits when the function returns and rolls back when it throws; Write
+// transactions are serialised against each other where the database needs it. Both are safe to
+// call from many threads at once.
+
+#include <functional>
+#include <string>
+
+namespace Tavrin::Services {
+
+class StorageTransaction;
+
+enum class StorageDialect { SQLite, PostgreSQL };
+
+class Storage {
+public:
+    using Work = std::function<void(StorageTransaction&)>;
+
+    virtual ~Storage() = default;
+
+    virtual void Read(const Work& work) = 0;
+    virtual void Write(const Work& work) = 0;
+    virtual StorageDialect Dialect() const = 0;
+    // A description without secrets, for logs.
+    virtual std::string Describe() const = 0;
+};
+
+}  // namespace Tavrin::Services

@@ -1,0 +1,67 @@
+// The admin commands of the tavrin-server program, run as a real process on a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+class AdminTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        _dir = std::filesystem::temp_directory_path() / ("tavrin-admin-test-" + std::to_string(random()));
+        std::filesystem::create_directories(_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(_dir); }
+
+    Outcome Run(const std::string& arguments) {
+        std::string command = std::string(TAVRIN_SERVER_BINARY) + " --data-dir " + _dir.string() + " " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char chunk[512];
+        while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+        int status = pclose(pipe);
+        return {WEXITSTATUS(status), output};
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        auto path = _dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    std::filesystem::path _dir;
+};
+
+TEST_F(AdminTest, TitleDataSetChecksTheShapeOfKnownKeys) {
+    EXPECT_NE(Run("admin title-data list").output.find("GameSettings"), std::string::npos);
+    std::string good = R"({"_playerTurnTime":12.5,"_dailyBonus":2000,"_bankerTurnTime":18})";
+    EXPECT_EQ(Run("admin title-data set GameSettings " + Write("good.json", good)).status, 0);
+    EXPECT_EQ(Run("admin title-data get GameSettings").output, good + "\n");
+
+    auto bad = Run("admin title-data set GameSettings " + Write("bad.json", R"({"_dailyBonus":"lots"})"));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("_dailyBonus"), std::string::npos) << bad.output;
+    EXPECT_EQ(Run("admin title-data get GameSettings").output, good + "\n");
+    EXPECT_EQ(Run("admin title-data set Store /no/such/file").status, 1);
+}
+
+TEST_F(AdminTest, SocialUsersAndFriendsCanBeSeeded) {
+    auto lea = Run("admin social add-user --first-name Lea --last-name Stone --email lea@s.test --password secret1");
+    auto max = Run("admin social add-user --first-name Max --last-name Ray --email max@s.test --password secret1");
+    ASSERT_EQ(lea.status, 0) << lea.output;
+    auto id = [](std::string text) { return text.substr(0, text.find('\n')); };
+    EXPECT_EQ(Run("admin social add-friend " + id(lea.output) + " " + id(max.output)).status, 0);
+    EXPECT_EQ(Run("admin social add-friend " + id(lea.output) + " nobody").status, 1);
+    EXPECT_EQ(Run("admin social add-user --first-name A --last-name B --email lea@s.test --password secret1").status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// What the transport does with bad input, and its operations endpoints.
+
+#include <gtest/gtest.h>
+
+#include "tests/server/server_fixture.h"
+
+namespace Tavrin::Testing {
+namespace {
+
+using nlohmann::json;
+
+class TransportTest : public ServerFixture {};
+
+TEST_F(TransportTest, MalformedBodiesGetAClearErrorBody) {
+    auto [me, ticket] = NewGuest();
+    struct Case {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"/api/auth/device", ""},
+        {"/api/auth/device", "not json"},
+        {"/api/auth/device", "[1,2]"},
+        {"/api/auth/device", "{\"deviceId\":5}"},
+        {"/api/auth/device", "{\"deviceId\":\"abc"},
+        {"/api/auth/email", "{\"email\":null,\"password\":\"x\"}"},
+        {"/api/player/statistics", "{\"statistics\":[1]}"},
+        {"/api/player/statistics", "{\"statistics\":{\"Coins\":99999999999999999999999}}"},
+        {"/api/player/user-data", "{\"data\":{\"token\":5}}"},
+        {"/api/friends/add", "{}"},
+        {"/api/auth/device", std::string("{\"deviceId\":\"\xff\xfe-bad-utf8-device-id\"}")},
+    };
+    for (const auto& c : cases) {
+        auto reply = Client().Post(c.path, c.body, ticket);
+        EXPECT_EQ(reply.status, 400) << c.path << " " << c.body;
+        auto error = reply.Json();
+        ASSERT_TRUE(error.is_object()) << reply.body;
+        EXPECT_TRUE(error["error"].is_string()) << reply.body;
+        EXPECT_FALSE(error["errorMessage"].get<std::string>().empty()) << reply.body;
+    }
+    EXPECT_EQ(Client().Get("/health").status, 200);
+}
+
+TEST_F(TransportTest, OversizedBodiesAreRefusedBeforeTheyAreRead) {
+    std::string huge = "{\"deviceId\":\"" + std::string(200 * 1024, 'a') + "\"}";
+    auto reply = Client().Post("/api/auth/device", huge);
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_EQ(reply.Json()["error"], "PayloadTooLarge");
+    EXPECT_EQ(Client().Get("/health").status, 200);
+}
+
+TEST_F(TransportTest, BrokenHttpIsAnsweredAndClosed) {
+    std::string reply = Client().Raw("GARBAGE\r\n\r\n");
+    EXPECT_NE(reply.find("400"), std::string::npos) << reply;
+    reply = Client().Raw("POST /api/auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: nope\r\n\r\n");
+    EXPECT_NE(reply.find("400"), std::string::npos) << reply;
+    reply = Client().Raw("GET /health%zz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(reply.find("400"), std::string::npos) << reply;
+    EXPECT_EQ(Client().Get("/health").status, 200);
+}
+
+TEST_F(TransportTest, UnknownAddressesAndWrongMethods) {
+    EXPECT_EQ(Client().Get("/nothing/here").status, 404);
+    EXPECT_EQ(Client().Get("/api/auth/device").status, 405);
+    EXPECT_EQ(Client().Get("/rooms").status, 501);
+    EXPECT_EQ(Client().Get("/nothing/here").Json()["error"], "NotFound");
+}
+
+TEST_F(TransportTest, MetricsCountRequestsErrorsAndConnections) {
+    Client().Get("/health");
+    Client().Get("/nothing");
+    auto metrics = Client().Get("/metrics");
+    ASSERT_EQ(metrics.status, 200);
+    for (const char* name : {"tavrin_http_requests_total ", "tavrin_http_errors_total{class=\"client\"} 1",
+                             "tavrin_http_request_duration_seconds_bucket{le=\"+Inf\"}"})
+        EXPECT_NE(metrics.body.find(name), std::string::npos) << name << "\n" << metrics.body;
+    // The asking connection is open; earlier ones may still be closing.
+    auto open = metrics.body.find("\ntavrin_http_open_connections ");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_GE(std::stoi(metrics.body.substr(open + 30)), 1);
+}
+
+TEST_F(TransportTest, StopAnswersWhatIsInProgressAndKeepsCommittedWrites) {
+    auto [me, ticket] = NewGuest();
+    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 77}}}}, ticket).status, 200);
+    GetServer().Stop();
+    Restart();
+    EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 77);
+}
+
+}  // namespace
+}  // namespace Tavrin::Testing

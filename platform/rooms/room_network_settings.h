@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/rooms/authentication_values.h"
+
+// What the room network service uses at its next connect: the local player's name and the
+// authentication values. The backend manager writes them after the realtime token step; the
+// rooms adapter reads them when the multiplayer table connects. A world service.
+class RoomNetworkSettings {
+  public:
+    const std::string& LocalPlayerName() const { return _localPlayerName; }
+    void SetLocalPlayerName(std::string name) { _localPlayerName = std::move(name); }
+    const std::optional<AuthenticationValues>& AuthValues() const { return _authValues; }
+    void SetAuthValues(std::optional<AuthenticationValues> values) { _authValues = std::move(values); }
+
+  private:
+    std::string _localPlayerName;
+    std::optional<AuthenticationValues> _authValues;
+};

@@ -120,11 +120,28 @@ class Exchange : public std::enable_shared_from_this<Exchange<Stream>> {
                           });
     }
 
-    void OnRead(beast::error_code ec) {
-        if (ec == http::error::body_limit)
-            return Fail("the answer is larger than " + std::to_string(_request.maxBytes) + " bytes");
+    // A declared length over the cap ends the exchange before any of the body is read.
+    void OnHeader(beast::error_code ec) {
         if (ec)
             return Fail("no answer: " + ec.message());
+        if (auto length = _parser.content_length(); length && *length > _request.maxBytes)
+            return Fail(TooLarge());
+        http::async_read(
+            _stream, _buffer, _parser,
+            [self = this->shared_from_this()](beast::error_code e, std::size_t) { self->OnRead(e); });
+    }
+
+    std::string TooLarge() const {
+        return "the answer is larger than " + std::to_string(_request.maxBytes) + " bytes";
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::body_limit)
+            return Fail(TooLarge());
+        if (ec)
+            return Fail("no answer: " + ec.message());
+        if (_parser.get().body().size() > _request.maxBytes)
+            return Fail(TooLarge());
         WebResponse response;
         auto& message = _parser.get();
         response.status = static_cast<int>(message.result_int());

@@ -9,6 +9,7 @@
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
 #include "platform/backend/in_process_backend.h"
+#include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
 #include "platform/social/http_social_sdk.h"
 #include "platform/social/in_process_social_sdk.h"
@@ -79,6 +80,7 @@ TestClient& BackendFixture::NewClient(std::optional<Adapter> adapter, bool socia
         client->socialSdk = sdk;
     }
     world.SetService<SocialSdk>(client->socialSdk);
+    world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), _web));
     client->backend = std::make_shared<RecordingBackend>(inner, world.Queue());
     world.SetService<BackendService>(client->backend);
     auto* root = world.CreateObject("managers");

@@ -7,57 +7,101 @@
 #include <memory>
 #include <thread>
 
+#include "apps/tavrin/embedded_server.h"
 #include "apps/tavrin/title_screen.h"
+#include "backend/backend_manager.h"
+#include "backend/resource_manager.h"
+#include "backend/social_manager.h"
+#include "platform/backend/http_backend.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
+#include "platform/images/picture_downloader.h"
+#include "platform/net/web_client.h"
+#include "platform/social/http_social_sdk.h"
 
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("MainMenu", [](Engine::World& w) {
-        w.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
-    });
+    world.RegisterScene("MainMenu",
+                        [](Engine::World& w) { w.CreateObject("TitleScreen")->AddComponent<TitleScreen>(); });
     world.RegisterScene("Main", [](Engine::World&) {});
 }
 
-void OpenStorage(Engine::World& world, const ClientOptions& options) {
+// The data directory when it can be used; empty otherwise.
+std::filesystem::path OpenStorage(Engine::World& world, const ClientOptions& options) {
     Engine::Log& log = world.GetLog();
     const auto dataDir = Engine::ResolveDataDirectory(options.dataDir);
     const std::string problem = Engine::PrepareDataDirectory(dataDir);
     if (!problem.empty()) {
         log.Write("Data directory unusable (" + problem +
                   "); preferences are kept in memory for this run. Choose another with --data-dir.");
-        return;
+        return {};
     }
     world.SetPrefs(std::make_unique<Engine::PreferenceStore>(dataDir / "prefs.json", log));
     world.SetProtected(Engine::OpenProtectedStore(dataDir, log));
+    return dataDir;
+}
+
+// The outside services over the chosen server, and the managers that live for the whole run.
+// Without --server the requests wait for the embedded server's start, which runs on its own
+// thread so that the first frames are not held up.
+void ConnectServices(Engine::World& world, const ClientOptions& options, const std::filesystem::path& dataDir,
+                     std::unique_ptr<EmbeddedServer>& embedded) {
+    auto web = std::make_shared<WebClient>();
+    world.SetService<WebClient>(web);
+    std::string serverUrl = options.server;
+    if (serverUrl.empty()) {
+        serverUrl = "http://127.0.0.1:" + std::to_string(EmbeddedServer::PORT);
+        if (dataDir.empty()) {
+            world.GetLog().Write(
+                "The game's server is not started without a data directory; playing offline");
+        } else {
+            embedded = std::make_unique<EmbeddedServer>(dataDir);
+            embedded->Start();
+            web->SetBeforeFirstRequest([server = embedded.get()] { server->WaitReady(); });
+        }
+    }
+    while (!serverUrl.empty() && serverUrl.back() == '/')
+        serverUrl.pop_back();
+    world.SetService<BackendService>(
+        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<SocialSdk>(
+        std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
+    world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
+    world.CreateObject("BackendManager")->AddComponent<BackendManager>();
+    world.CreateObject("SocialManager")->AddComponent<SocialManager>();
 }
 
 }  // namespace
 
 int RunClient(const ClientOptions& options) {
+    // Declared before the world, so that it outlives the requests that wait for it.
+    std::unique_ptr<EmbeddedServer> embedded;
     Engine::WorldOptions worldOptions;
     if (options.seed) {
         worldOptions.seed = *options.seed;
     } else {
-        worldOptions.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        worldOptions.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
     Engine::World world(worldOptions);
     for (const auto& option : options.ignored)
         world.GetLog().Write("Unknown option ignored: " + option + " (see tavrin --help)");
-    OpenStorage(world, options);
+    const auto dataDir = OpenStorage(world, options);
 
     std::unique_ptr<Engine::Renderer> renderer;
     Engine::SdlRenderer* window = nullptr;
     if (options.headless) {
         renderer = std::make_unique<Engine::HeadlessRenderer>();
-        if (!options.screenshot.empty()) world.GetLog().Write("No screenshot in headless mode");
+        if (!options.screenshot.empty())
+            world.GetLog().Write("No screenshot in headless mode");
     } else {
         std::string error;
         auto sdl = Engine::SdlRenderer::Open({}, error);
@@ -71,6 +115,10 @@ int RunClient(const ClientOptions& options) {
     }
 
     RegisterScenes(world);
+    {
+        Engine::World::Scope scope(world);
+        ConnectServices(world, options, dataDir, embedded);
+    }
     world.LoadScene("MainMenu");
 
     using SteadyClock = std::chrono::steady_clock;
@@ -79,8 +127,10 @@ int RunClient(const ClientOptions& options) {
     bool running = true;
     while (running) {
         const auto frameStart = SteadyClock::now();
-        if (window && !window->PollEvents(world.GetInput())) running = false;
-        if (world.GetInput().GetKeyDown(Engine::Key::Escape)) running = false;
+        if (window && !window->PollEvents(world.GetInput()))
+            running = false;
+        if (world.GetInput().GetKeyDown(Engine::Key::Escape))
+            running = false;
 
         double dt = FRAME_SECONDS;
         if (!options.fixedStep && !options.headless) {
@@ -88,6 +138,9 @@ int RunClient(const ClientOptions& options) {
             dt = std::min(dt, 0.1);  // a stall (a dragged window, a debugger) is not a leap in game time
         }
         last = frameStart;
+        if (embedded)
+            for (auto& line : embedded->TakeLog())
+                world.GetLog().Write(line);
         world.Tick(dt);
 
         ++frame;
@@ -103,15 +156,20 @@ int RunClient(const ClientOptions& options) {
             renderer->EndFrame();
         }
         world.EndOfFrame();
-        if (lastFrame) break;
+        if (lastFrame)
+            break;
 
         // Keep to about 60 frames a second when vsync does not (offscreen drivers, some compositors).
         if (!options.headless && !options.fixedStep) {
             const auto spent = SteadyClock::now() - frameStart;
             const auto budget = std::chrono::duration<double>(FRAME_SECONDS);
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+            if (spent < budget)
+                std::this_thread::sleep_for(budget - spent);
         }
     }
+    if (embedded)
+        for (auto& line : embedded->TakeLog())
+            world.GetLog().Write(line);
     world.Prefs().Save(world.GetLog());
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+
 #include <iostream>
+#include "platform/net/url.h"
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options) {
     CLI::App app{"Tavrin: a card game of the twenty-one family.", "tavrin"};
@@ -20,10 +22,19 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         ->type_name("DIR");
     app.add_flag("--fixed-step", options.fixedStep,
                  "Advance the game clock by exactly 1/60 s per frame, without waiting for real time");
-    auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
+    app.add_option("--server", options.server,
+                   "The tavrin-server to use, such as https://cards.example.org (default: the one on "
+                   "127.0.0.1:48210, started in this process when none answers there)")
+        ->type_name("URL");
+    app.add_flag("--insecure", options.insecure,
+                 "Allow passwords over plain http to a server outside this machine (put TLS in front of a "
+                 "remote server instead)");
+    auto* seedOption =
+        app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
     app.footer(
         "Keys: Escape quits.\n"
-        "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the data "
+        "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the "
+        "data "
         "directory.");
     try {
         app.parse(argc, argv);
@@ -42,7 +53,16 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         }
         options.frames = value;
     }
-    if (*seedOption) options.seed = seed;
+    if (*seedOption)
+        options.seed = seed;
+    if (!options.server.empty()) {
+        auto url = Url::Parse(options.server);
+        if (!url || url->target != "/") {
+            std::cerr << "tavrin: --server needs an http or https address such as http://host:48210, not '"
+                      << options.server << "'\n";
+            return 2;
+        }
+    }
     options.ignored = app.remaining();
     return std::nullopt;
 }

@@ -7,11 +7,14 @@
 
 struct ClientOptions {
     bool headless = false;
-    std::optional<long> frames;   // quit after this many frames
-    std::string screenshot;       // PNG of the last frame, written before quitting
+    std::optional<long> frames;  // quit after this many frames
+    std::string screenshot;      // PNG of the last frame, written before quitting
     std::string dataDir;
-    bool fixedStep = false;       // advance the game clock by exactly 1/60 s per frame
+    bool fixedStep = false;  // advance the game clock by exactly 1/60 s per frame
     std::optional<unsigned long long> seed;
+    // Empty: the server on 127.0.0.1:48210, started in this process when none answers there.
+    std::string server;
+    bool insecure = false;             // send passwords over plain http to a host outside this machine
     std::vector<std::string> ignored;  // unknown options, reported and skipped
 };
 

@@ -3,6 +3,7 @@
 
 int main(int argc, char** argv) {
     ClientOptions options;
-    if (auto exitCode = ParseClientOptions(argc, argv, options)) return *exitCode;
+    if (auto exitCode = ParseClientOptions(argc, argv, options))
+        return *exitCode;
     return RunClient(options);
 }

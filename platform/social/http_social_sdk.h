@@ -24,7 +24,7 @@ class HttpSocialSdk : public SocialSdk {
     void SetSignInPrompt(SocialSignInPrompt prompt) { _prompt = std::move(prompt); }
 
     bool IsInitialized() const override { return _initialized; }
-    void Init(std::function<void()> initDone, std::function<void(bool)> onHideUnity) override;
+    void Init(std::function<void()> initDone, std::function<void(bool)> onHidden) override;
     void ActivateApp() override {}
     std::optional<SocialAccessToken> CurrentAccessToken() const override { return *_token; }
     void LogInWithReadPermissions(const std::vector<std::string>& permissions,

@@ -24,7 +24,7 @@ class InProcessSocialSdk : public SocialSdk {
     int InitCalls() const { return _initCalls; }
 
     bool IsInitialized() const override { return _initialized; }
-    void Init(std::function<void()> initDone, std::function<void(bool)> onHideUnity) override;
+    void Init(std::function<void()> initDone, std::function<void(bool)> onHidden) override;
     void ActivateApp() override {}
     std::optional<SocialAccessToken> CurrentAccessToken() const override { return _token; }
     void LogInWithReadPermissions(const std::vector<std::string>& permissions,

@@ -26,7 +26,7 @@ class SocialSdk {
     virtual ~SocialSdk() = default;
     virtual bool IsInitialized() const = 0;
     // initDone runs when the SDK is ready (or gave up: IsInitialized then stays false).
-    virtual void Init(std::function<void()> initDone, std::function<void(bool shown)> onHideUnity) = 0;
+    virtual void Init(std::function<void()> initDone, std::function<void(bool shown)> onHidden) = 0;
     virtual void ActivateApp() = 0;
     virtual std::optional<SocialAccessToken> CurrentAccessToken() const = 0;
     virtual void LogInWithReadPermissions(const std::vector<std::string>& permissions,

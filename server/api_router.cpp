@@ -25,11 +25,16 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-ApiResponse JsonResponse(const Json& json) { return {200, "application/json", json.dump(), "", ""}; }
+// Texts are checked on the way in; should a stored one still hold broken UTF-8, it is replaced
+// rather than failing the answer.
+ApiResponse JsonResponse(const Json& json) {
+    return {200, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), "", ""};
+}
 
 Json LoginJson(const Services::LoginResult& result, bool withFlag) {
     Json json{{"playerId", result.playerId}, {"ticket", result.ticket}};
-    if (withFlag) json["newlyCreated"] = result.newlyCreated;
+    if (withFlag)
+        json["newlyCreated"] = result.newlyCreated;
     return json;
 }
 
@@ -48,20 +53,24 @@ Json ProfileJson(const Services::PlayerProfile& profile) {
               {"avatarUrl", profile.avatarUrl},
               {"lastLogin", IsoTime(profile.lastLogin)},
               {"statistics", Json::object()}};
-    for (const auto& [name, value] : profile.statistics) json["statistics"][name] = value;
+    for (const auto& [name, value] : profile.statistics)
+        json["statistics"][name] = value;
     if (profile.userData) {
         json["userData"] = Json::object();
-        for (const auto& [key, value] : *profile.userData) json["userData"][key] = value;
+        for (const auto& [key, value] : *profile.userData)
+            json["userData"][key] = value;
     }
     return json;
 }
 
 void RequirePost(const ApiRequest& request) {
-    if (request.method != "POST") throw ServiceError(ErrorCode::MethodNotAllowed, "Use POST.");
+    if (request.method != "POST")
+        throw ServiceError(ErrorCode::MethodNotAllowed, "Use POST.");
 }
 
 void RequireGet(const ApiRequest& request) {
-    if (request.method != "GET") throw ServiceError(ErrorCode::MethodNotAllowed, "Use GET.");
+    if (request.method != "GET")
+        throw ServiceError(ErrorCode::MethodNotAllowed, "Use GET.");
 }
 
 // Writes go to the caller's own player; a body that names someone else is refused outright
@@ -73,7 +82,8 @@ void RefuseOtherPlayer(const JsonBody& body, const Session& session) {
 
 std::int64_t QueryInteger(const ApiRequest& request, const char* name, std::int64_t fallback) {
     auto found = request.query.find(name);
-    if (found == request.query.end() || found->second.empty()) return fallback;
+    if (found == request.query.end() || found->second.empty())
+        return fallback;
     std::size_t used = 0;
     long long value = 0;
     try {
@@ -95,15 +105,15 @@ ApiRouter::~ApiRouter() = default;
 
 ApiResponse ApiRouter::Error(int status, const std::string& code, const std::string& message) {
     Json json{{"error", code}, {"errorMessage", message}};
-    return {status, "application/json", json.dump(), code, ""};
+    return {status, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), code, ""};
 }
 
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {
     try {
         return Dispatch(request);
     } catch (const ServiceError& error) {
-        return Error(ServiceError::HttpStatus(error.Code()), std::string(ServiceError::CodeName(error.Code())),
-                     error.what());
+        return Error(ServiceError::HttpStatus(error.Code()),
+                     std::string(ServiceError::CodeName(error.Code())), error.what());
     } catch (const std::exception& error) {
         auto response = Error(500, "InternalError", "Something went wrong on the server. Please try again.");
         response.detail = error.what();
@@ -129,15 +139,17 @@ ApiResponse ApiRouter::Dispatch(const ApiRequest& request) const {
         RequireGet(request);
         return {200, "text/plain; version=0.0.4", _metrics.Render(), "", ""};
     }
-    if (path.starts_with("/social/")) return _social->Handle(request);
+    if (path.starts_with("/social/"))
+        return _social->Handle(request);
     if (path == "/rooms" || path == "/chat" || path == "/push")
         throw ServiceError(ErrorCode::NotImplemented, "This service is not available on this server yet.");
     if (path == "/api/auth/device") {
         RequirePost(request);
         JsonBody body(request.body);
-        return JsonResponse(LoginJson(
-            accounts.LoginWithDevice(body.Text("deviceId"), body.OptionalText("displayName"), request.remoteAddress),
-            true));
+        return JsonResponse(
+            LoginJson(accounts.LoginWithDevice(body.Text("deviceId"), body.OptionalText("displayName"),
+                                               request.remoteAddress),
+                      true));
     }
     if (path == "/api/auth/register") {
         RequirePost(request);
@@ -149,7 +161,8 @@ ApiResponse ApiRouter::Dispatch(const ApiRequest& request) const {
     if (path == "/api/auth/email") {
         RequirePost(request);
         JsonBody body(request.body);
-        auto result = accounts.LoginWithEmail(body.Text("email"), body.Text("password"), request.remoteAddress);
+        auto result =
+            accounts.LoginWithEmail(body.Text("email"), body.Text("password"), request.remoteAddress);
         Json json = LoginJson(result, false);
         Session session{result.playerId, ""};
         json["profile"] = ProfileJson(_services.GetPlayers().Get(session, result.playerId));
@@ -158,9 +171,11 @@ ApiResponse ApiRouter::Dispatch(const ApiRequest& request) const {
     if (path == "/api/auth/social") {
         RequirePost(request);
         JsonBody body(request.body);
-        return JsonResponse(LoginJson(accounts.LoginWithSocial(body.Text("accessToken"), request.remoteAddress), true));
+        return JsonResponse(
+            LoginJson(accounts.LoginWithSocial(body.Text("accessToken"), request.remoteAddress), true));
     }
-    if (path.starts_with("/api/")) return Authenticated(request);
+    if (path.starts_with("/api/"))
+        return Authenticated(request);
     throw ServiceError(ErrorCode::NotFound, "No such address.");
 }
 
@@ -184,7 +199,8 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
         RequirePost(request);
         JsonBody body(request.body);
         RefuseOtherPlayer(body, session);
-        bool applied = players.UpdateStatistics(session, body.IntegerMap("statistics"), body.OptionalInteger("sequence"));
+        bool applied = players.UpdateStatistics(session, body.IntegerMap("statistics"),
+                                                body.OptionalInteger("sequence"));
         return JsonResponse({{"applied", applied}});
     }
     if (path == "/api/player/user-data") {
@@ -217,7 +233,8 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
     if (path.starts_with(leaderboardPrefix)) {
         RequireGet(request);
         auto page = _services.GetLeaderboard().Get(path.substr(leaderboardPrefix.size()),
-                                                   QueryInteger(request, "start", 0), QueryInteger(request, "max", 100));
+                                                   QueryInteger(request, "start", 0),
+                                                   QueryInteger(request, "max", 100));
         Json entries = Json::array();
         for (const auto& entry : page.entries) {
             entries.push_back({{"rank", entry.rank},
@@ -232,8 +249,9 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
         RequireGet(request);
         Json friends = Json::array();
         for (const auto& item : _services.GetFriends().List(session))
-            friends.push_back(
-                {{"playerId", item.playerId}, {"displayName", item.displayName}, {"avatarUrl", item.avatarUrl}});
+            friends.push_back({{"playerId", item.playerId},
+                               {"displayName", item.displayName},
+                               {"avatarUrl", item.avatarUrl}});
         return JsonResponse({{"friends", friends}});
     }
     if (path == "/api/friends/add" || path == "/api/friends/remove") {
@@ -256,14 +274,18 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
             const std::string& text = found->second;
             while (start <= text.size()) {
                 auto end = text.find(',', start);
-                if (end == std::string::npos) end = text.size();
-                if (end > start) keys.push_back(text.substr(start, end - start));
+                if (end == std::string::npos)
+                    end = text.size();
+                if (end > start)
+                    keys.push_back(text.substr(start, end - start));
                 start = end + 1;
             }
-            if (keys.size() > 64) throw ServiceError(ErrorCode::InvalidRequest, "Ask for at most 64 keys.");
+            if (keys.size() > 64)
+                throw ServiceError(ErrorCode::InvalidRequest, "Ask for at most 64 keys.");
         }
         Json data = Json::object();
-        for (const auto& [key, value] : _services.GetTitleData().Get(keys)) data[key] = value;
+        for (const auto& [key, value] : _services.GetTitleData().Get(keys))
+            data[key] = value;
         return JsonResponse(data);
     }
     throw ServiceError(ErrorCode::NotFound, "No such address.");

@@ -20,7 +20,7 @@ class Metrics;
 class SocialRoutes;
 
 class ApiRouter {
-public:
+  public:
     ApiRouter(Services::ServerServices& services, const Metrics& metrics);
     ~ApiRouter();
 
@@ -28,7 +28,7 @@ public:
 
     static ApiResponse Error(int status, const std::string& code, const std::string& message);
 
-private:
+  private:
     ApiResponse Dispatch(const ApiRequest& request) const;
     ApiResponse Authenticated(const ApiRequest& request) const;
     Services::Session Authenticate(const ApiRequest& request) const;

@@ -1,11 +1,11 @@
 #include "server/http_server.h"
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
-#include <array>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -57,11 +57,12 @@ namespace {
 
 // One client connection: read a request, answer it, repeat while the client keeps it alive.
 class Connection : public std::enable_shared_from_this<Connection> {
-public:
+  public:
     Connection(tcp::socket socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {
         beast::error_code ec;
         auto endpoint = _stream.socket().remote_endpoint(ec);
-        if (!ec) _remote = endpoint.address().to_string();
+        if (!ec)
+            _remote = endpoint.address().to_string();
         _server.metrics.ConnectionOpened();
     }
 
@@ -77,41 +78,48 @@ public:
             std::lock_guard lock(_server.connectionsMutex);
             _server.connections[this] = weak_from_this();
         }
-        net::dispatch(_stream.get_executor(), beast::bind_front_handler(&Connection::Read, shared_from_this()));
+        net::dispatch(_stream.get_executor(),
+                      beast::bind_front_handler(&Connection::Read, shared_from_this()));
     }
 
     // Closes the connection if it is waiting for a request; one being answered closes after it.
     void Shutdown() {
         net::post(_stream.get_executor(), [self = shared_from_this()] {
-            if (self->_reading) self->_stream.cancel();
+            if (self->_reading)
+                self->_stream.cancel();
         });
     }
 
-private:
+  private:
     void Read() {
-        if (_server.stopping) return Close();
+        if (_server.stopping)
+            return Close();
         _parser.emplace();
         _parser->body_limit(_server.options.bodyLimit);
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
         _stream.expires_after(_server.options.idleTimeout);
         _reading = true;
-        http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
+        http::async_read(_stream, _buffer, *_parser,
+                         beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
     }
 
     void OnRead(beast::error_code ec, std::size_t) {
         _reading = false;
-        if (ec == http::error::end_of_stream) return Close();
+        if (ec == http::error::end_of_stream)
+            return Close();
         if (ec == http::error::body_limit)
             return Refuse(413, "PayloadTooLarge", "The request is too large.");
         if (ec == http::error::header_limit)
             return Refuse(431, "PayloadTooLarge", "The request headers are too large.");
         if (ec && &ec.category() == &http::make_error_code(http::error::bad_target).category())
             return Refuse(400, "InvalidRequest", "The request could not be read.");
-        if (ec) return Close();
+        if (ec)
+            return Close();
 
         auto& request = _parser->get();
         if (beast::websocket::is_upgrade(request)) {
-            auto found = _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
+            auto found =
+                _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
             if (found != _server.endpoints.end()) {
                 _stream.expires_never();
                 auto upgrade = std::unique_ptr<UpgradeRequest>(
@@ -161,7 +169,8 @@ private:
         _stream.expires_after(_server.options.idleTimeout);
         http::async_write(_stream, _response,
                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                              if (ec || !keepAlive) return self->Close();
+                              if (ec || !keepAlive)
+                                  return self->Close();
                               self->Read();
                           });
     }
@@ -169,7 +178,8 @@ private:
     void Close() {
         beast::error_code ec;
         _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-        if (_refused) return Drain();
+        if (_refused)
+            return Drain();
         _stream.socket().close(ec);
     }
 
@@ -177,13 +187,14 @@ private:
     // so that closing does not reset the connection before the client has read the answer.
     void Drain() {
         _stream.expires_after(std::chrono::seconds(2));
-        _stream.async_read_some(net::buffer(_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) {
-                self->_stream.socket().close(ec);
-                return;
-            }
-            self->Drain();
-        });
+        _stream.async_read_some(net::buffer(_scratch),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) {
+                                        self->_stream.socket().close(ec);
+                                        return;
+                                    }
+                                    self->Drain();
+                                });
     }
 
     beast::tcp_stream _stream;
@@ -201,8 +212,10 @@ private:
 
 void HttpServer::Impl::Accept() {
     acceptor->async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-        if (stopping || !acceptor->is_open()) return;
-        if (!ec) std::make_shared<Connection>(std::move(socket), *this)->Start();
+        if (stopping || !acceptor->is_open())
+            return;
+        if (!ec)
+            std::make_shared<Connection>(std::move(socket), *this)->Start();
         Accept();
     });
 }
@@ -210,7 +223,9 @@ void HttpServer::Impl::Accept() {
 HttpServer::HttpServer(const ApiRouter& router, Metrics& metrics, const RequestLog& log)
     : _impl(std::make_unique<Impl>(router, metrics, log)) {}
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+    Stop();
+}
 
 void HttpServer::SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint) {
     _impl->endpoints[path] = endpoint;
@@ -228,12 +243,14 @@ std::uint16_t HttpServer::Start(const HttpServerOptions& options) {
     std::uint16_t port = _impl->acceptor->local_endpoint().port();
     _impl->Accept();
     int threads = options.threads > 0 ? options.threads : std::max(4u, std::thread::hardware_concurrency());
-    for (int i = 0; i < threads; ++i) _impl->threads.emplace_back([this] { _impl->io.run(); });
+    for (int i = 0; i < threads; ++i)
+        _impl->threads.emplace_back([this] { _impl->io.run(); });
     return port;
 }
 
 void HttpServer::Stop() {
-    if (_impl->threads.empty() || _impl->stopping.exchange(true)) return;
+    if (_impl->threads.empty() || _impl->stopping.exchange(true))
+        return;
     net::post(_impl->acceptor->get_executor(), [this] {
         beast::error_code ec;
         _impl->acceptor->close(ec);
@@ -242,17 +259,21 @@ void HttpServer::Stop() {
     {
         std::lock_guard lock(_impl->connectionsMutex);
         for (auto& [pointer, weak] : _impl->connections)
-            if (auto connection = weak.lock()) open.push_back(connection);
+            if (auto connection = weak.lock())
+                open.push_back(connection);
     }
-    for (auto& connection : open) connection->Shutdown();
+    for (auto& connection : open)
+        connection->Shutdown();
     open.clear();
     {
         // Requests in progress finish and are answered; then their connections close.
         std::unique_lock lock(_impl->connectionsMutex);
-        _impl->connectionsGone.wait_for(lock, std::chrono::seconds(10), [this] { return _impl->connections.empty(); });
+        _impl->connectionsGone.wait_for(lock, std::chrono::seconds(10),
+                                        [this] { return _impl->connections.empty(); });
     }
     _impl->io.stop();
-    for (auto& thread : _impl->threads) thread.join();
+    for (auto& thread : _impl->threads)
+        thread.join();
     _impl->threads.clear();
 }
 

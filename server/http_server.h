@@ -26,7 +26,7 @@ struct HttpServerOptions {
 };
 
 class HttpServer {
-public:
+  public:
     HttpServer(const ApiRouter& router, Metrics& metrics, const RequestLog& log);
     ~HttpServer();
 
@@ -39,7 +39,7 @@ public:
     // The transport's state, defined next to the connections that share it.
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> _impl;
 };
 

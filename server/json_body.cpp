@@ -8,7 +8,9 @@ using Services::ErrorCode;
 using Services::ServiceError;
 
 namespace {
-[[noreturn]] void Refuse(const std::string& message) { throw ServiceError(ErrorCode::InvalidRequest, message); }
+[[noreturn]] void Refuse(const std::string& message) {
+    throw ServiceError(ErrorCode::InvalidRequest, message);
+}
 }  // namespace
 
 JsonBody::JsonBody(const std::string& text, bool emptyIsObject) {
@@ -17,28 +19,36 @@ JsonBody::JsonBody(const std::string& text, bool emptyIsObject) {
         return;
     }
     _root = nlohmann::json::parse(text, nullptr, false);
-    if (_root.is_discarded()) Refuse("The request body is not valid JSON.");
-    if (!_root.is_object()) Refuse("The request body must be a JSON object.");
+    if (_root.is_discarded())
+        Refuse("The request body is not valid JSON.");
+    if (!_root.is_object())
+        Refuse("The request body must be a JSON object.");
 }
 
 std::string JsonBody::Text(const char* name) const {
     auto found = _root.find(name);
-    if (found == _root.end()) Refuse(std::string("\"") + name + "\" is missing.");
-    if (!found->is_string()) Refuse(std::string("\"") + name + "\" must be a text.");
+    if (found == _root.end())
+        Refuse(std::string("\"") + name + "\" is missing.");
+    if (!found->is_string())
+        Refuse(std::string("\"") + name + "\" must be a text.");
     return found->get<std::string>();
 }
 
 std::string JsonBody::OptionalText(const char* name) const {
     auto found = _root.find(name);
-    if (found == _root.end() || found->is_null()) return "";
-    if (!found->is_string()) Refuse(std::string("\"") + name + "\" must be a text.");
+    if (found == _root.end() || found->is_null())
+        return "";
+    if (!found->is_string())
+        Refuse(std::string("\"") + name + "\" must be a text.");
     return found->get<std::string>();
 }
 
 std::optional<std::int64_t> JsonBody::OptionalInteger(const char* name) const {
     auto found = _root.find(name);
-    if (found == _root.end() || found->is_null()) return std::nullopt;
-    if (!found->is_number_integer()) Refuse(std::string("\"") + name + "\" must be an integer.");
+    if (found == _root.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_number_integer())
+        Refuse(std::string("\"") + name + "\" must be an integer.");
     if (found->is_number_unsigned() && found->get<std::uint64_t>() > INT64_MAX)
         Refuse(std::string("\"") + name + "\" is out of range.");
     return found->get<std::int64_t>();
@@ -46,7 +56,8 @@ std::optional<std::int64_t> JsonBody::OptionalInteger(const char* name) const {
 
 std::map<std::string, std::int64_t> JsonBody::IntegerMap(const char* name) const {
     auto found = _root.find(name);
-    if (found == _root.end() || !found->is_object()) Refuse(std::string("\"") + name + "\" must be an object.");
+    if (found == _root.end() || !found->is_object())
+        Refuse(std::string("\"") + name + "\" must be an object.");
     std::map<std::string, std::int64_t> values;
     for (auto it = found->begin(); it != found->end(); ++it) {
         if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<std::uint64_t>() > INT64_MAX))
@@ -58,10 +69,12 @@ std::map<std::string, std::int64_t> JsonBody::IntegerMap(const char* name) const
 
 std::map<std::string, std::string> JsonBody::TextMap(const char* name) const {
     auto found = _root.find(name);
-    if (found == _root.end() || !found->is_object()) Refuse(std::string("\"") + name + "\" must be an object.");
+    if (found == _root.end() || !found->is_object())
+        Refuse(std::string("\"") + name + "\" must be an object.");
     std::map<std::string, std::string> values;
     for (auto it = found->begin(); it != found->end(); ++it) {
-        if (!it->is_string()) Refuse("\"" + it.key() + "\" must be a text.");
+        if (!it->is_string())
+            Refuse("\"" + it.key() + "\" must be a text.");
         values[it.key()] = it->get<std::string>();
     }
     return values;
@@ -70,10 +83,13 @@ std::map<std::string, std::string> JsonBody::TextMap(const char* name) const {
 std::vector<std::string> JsonBody::TextList(const char* name) const {
     auto found = _root.find(name);
     std::vector<std::string> values;
-    if (found == _root.end() || found->is_null()) return values;
-    if (!found->is_array()) Refuse(std::string("\"") + name + "\" must be a list.");
+    if (found == _root.end() || found->is_null())
+        return values;
+    if (!found->is_array())
+        Refuse(std::string("\"") + name + "\" must be a list.");
     for (const auto& item : *found) {
-        if (!item.is_string()) Refuse(std::string("\"") + name + "\" must hold texts.");
+        if (!item.is_string())
+            Refuse(std::string("\"") + name + "\" must hold texts.");
         values.push_back(item.get<std::string>());
     }
     return values;

@@ -13,7 +13,7 @@
 namespace Tavrin::Server {
 
 class JsonBody {
-public:
+  public:
     // An empty body reads as {} when `emptyIsObject`.
     explicit JsonBody(const std::string& text, bool emptyIsObject = false);
 
@@ -25,7 +25,7 @@ public:
     std::vector<std::string> TextList(const char* name) const;
     bool Has(const char* name) const { return _root.contains(name); }
 
-private:
+  private:
     nlohmann::json _root;
 };
 

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,13 +21,20 @@ namespace {
 
 using namespace Tavrin;
 
+// The same search as the game's: $TAVRIN_ASSETS_DIR, "assets" next to the program, the install
+// prefix's share/tavrin/assets, the source tree's.
 std::filesystem::path DefaultTitleData(const char* argv0) {
     std::error_code ec;
+    if (const char* env = std::getenv("TAVRIN_ASSETS_DIR"); env && *env)
+        return std::filesystem::path(env) / "title_data";
     auto self = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) self = std::filesystem::absolute(argv0);
-    for (auto candidate : {self.parent_path() / "assets", self.parent_path().parent_path() / "share/tavrin/assets",
-                           std::filesystem::path(TAVRIN_SOURCE_ASSETS)}) {
-        if (std::filesystem::is_directory(candidate / "title_data", ec)) return candidate / "title_data";
+    if (ec)
+        self = std::filesystem::absolute(argv0);
+    for (auto candidate :
+         {self.parent_path() / "assets", self.parent_path().parent_path() / "share/tavrin/assets",
+          std::filesystem::path(TAVRIN_SOURCE_ASSETS)}) {
+        if (std::filesystem::is_directory(candidate / "title_data", ec))
+            return candidate / "title_data";
     }
     return {};
 }
@@ -49,11 +57,13 @@ int RunServer(Server::TavrinServerOptions options) {
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
     std::string content = text.str();
-    while (!content.empty() && std::isspace(static_cast<unsigned char>(content.back()))) content.pop_back();
+    while (!content.empty() && std::isspace(static_cast<unsigned char>(content.back())))
+        content.pop_back();
     return content;
 }
 
@@ -65,22 +75,30 @@ int main(int argc, char** argv) {
     std::string dataDir;
     int port = 48210;
     bool quiet = false;
-    app.add_option("--port", port, "TCP port to listen on (0 for any free port)")->default_val(48210)->check(CLI::Range(0, 65535));
+    app.add_option("--port", port, "TCP port to listen on (0 for any free port)")
+        ->default_val(48210)
+        ->check(CLI::Range(0, 65535));
     app.add_option("--bind", options.bind, "Address to listen on")->default_val("127.0.0.1");
-    app.add_option("--data-dir", dataDir, "Data directory (default: TAVRIN_DATA_DIR, else ~/.local/share/tavrin)");
+    app.add_option("--data-dir", dataDir,
+                   "Data directory (default: TAVRIN_DATA_DIR, else ~/.local/share/tavrin)");
     app.add_option("--database", options.database,
                    "SQLite file (default tavrin.db in the data directory), or postgresql://... or a libpq "
                    "connection string");
-    app.add_option("--title-data", options.titleDataDir, "Folder of <Key>.json defaults that seed a new database");
+    app.add_option("--title-data", options.titleDataDir,
+                   "Folder of <Key>.json defaults that seed a new database");
     app.add_option("--threads", options.threads, "Transport threads (default: one per processor)");
     app.add_flag("--quiet", quiet, "Do not log requests");
+    app.add_option("--logins-per-address", options.config.attemptsPerAddress,
+                   "Log-in attempts allowed per network address in five minutes")
+        ->default_val(options.config.attemptsPerAddress);
 
     auto* admin = app.add_subcommand("admin", "Edit the server's database");
     admin->require_subcommand(1);
     auto* titleData = admin->add_subcommand("title-data", "Title data entries");
     titleData->require_subcommand(1);
     std::string key, file;
-    auto* tdSet = titleData->add_subcommand("set", "Store KEY from the JSON text in FILE (checked for shape)");
+    auto* tdSet =
+        titleData->add_subcommand("set", "Store KEY from the JSON text in FILE (checked for shape)");
     tdSet->add_option("KEY", key)->required();
     tdSet->add_option("FILE", file)->required();
     auto* tdGet = titleData->add_subcommand("get", "Print the text stored under KEY");
@@ -104,14 +122,17 @@ int main(int argc, char** argv) {
         options.dataDir = Engine::ResolveDataDirectory(dataDir);
         options.port = static_cast<std::uint16_t>(port);
         options.logRequests = !quiet;
-        if (options.titleDataDir.empty()) options.titleDataDir = DefaultTitleData(argv[0]);
-        if (!admin->parsed()) return RunServer(std::move(options));
+        if (options.titleDataDir.empty())
+            options.titleDataDir = DefaultTitleData(argv[0]);
+        if (!admin->parsed())
+            return RunServer(std::move(options));
 
         std::filesystem::create_directories(options.dataDir);
         auto storage = Services::StorageFactory::Open(options.database, options.dataDir, 2);
         Services::ServerServices services(*storage, options.config, options.dataDir);
         auto& title = services.GetTitleData();
-        if (!options.titleDataDir.empty()) title.SeedFrom(options.titleDataDir);
+        if (!options.titleDataDir.empty())
+            title.SeedFrom(options.titleDataDir);
         if (tdSet->parsed()) {
             title.Set(key, ReadFile(file));
         } else if (tdGet->parsed()) {
@@ -122,7 +143,8 @@ int main(int argc, char** argv) {
             }
             std::cout << *text << "\n";
         } else if (tdList->parsed()) {
-            for (const auto& name : title.Keys()) std::cout << name << "\n";
+            for (const auto& name : title.Keys())
+                std::cout << name << "\n";
         } else if (addUser->parsed()) {
             std::cout << services.GetSocialNetwork().AddUser(firstName, lastName, email, password).id << "\n";
         } else if (addFriend->parsed()) {

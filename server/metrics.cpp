@@ -34,10 +34,12 @@ std::string Metrics::Render() const {
     std::uint64_t cumulative = 0;
     for (std::size_t i = 0; i < BUCKETS.size(); ++i) {
         cumulative += _buckets[i];
-        out << "tavrin_http_request_duration_seconds_bucket{le=\"" << BUCKETS[i] << "\"} " << cumulative << "\n";
+        out << "tavrin_http_request_duration_seconds_bucket{le=\"" << BUCKETS[i] << "\"} " << cumulative
+            << "\n";
     }
     out << "tavrin_http_request_duration_seconds_bucket{le=\"+Inf\"} " << requests << "\n"
-        << "tavrin_http_request_duration_seconds_sum " << static_cast<double>(_microsecondsTotal) / 1e6 << "\n"
+        << "tavrin_http_request_duration_seconds_sum " << static_cast<double>(_microsecondsTotal) / 1e6
+        << "\n"
         << "tavrin_http_request_duration_seconds_count " << requests << "\n"
         << "# HELP tavrin_http_open_connections Connections open now.\n"
         << "# TYPE tavrin_http_open_connections gauge\n"

@@ -10,7 +10,7 @@
 namespace Tavrin::Server {
 
 class Metrics {
-public:
+  public:
     static constexpr std::array<double, 13> BUCKETS = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                        0.1,    0.25,  0.5,    1.0,   2.5,  5.0};
 
@@ -19,7 +19,7 @@ public:
     void ConnectionClosed() { --_openConnections; }
     std::string Render() const;
 
-private:
+  private:
     std::atomic<std::uint64_t> _requests{0};
     std::atomic<std::uint64_t> _clientErrors{0};
     std::atomic<std::uint64_t> _serverErrors{0};

@@ -16,14 +16,14 @@ struct ApiRequest;
 struct ApiResponse;
 
 class RequestLog {
-public:
+  public:
     explicit RequestLog(bool enabled);
     ~RequestLog();
 
     void Write(const ApiRequest& request, const ApiResponse& response, double seconds) const;
     void Note(const std::string& line) const;
 
-private:
+  private:
     std::shared_ptr<spdlog::logger> _logger;
 };
 

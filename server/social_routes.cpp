@@ -16,11 +16,16 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-ApiResponse JsonResponse(const Json& json) { return {200, "application/json", json.dump(), "", ""}; }
+// Texts are checked on the way in; should a stored one still hold broken UTF-8, it is replaced
+// rather than failing the answer.
+ApiResponse JsonResponse(const Json& json) {
+    return {200, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), "", ""};
+}
 
 std::string BearerOrQuery(const ApiRequest& request) {
     const std::string prefix = "Bearer ";
-    if (request.authorization.starts_with(prefix)) return request.authorization.substr(prefix.size());
+    if (request.authorization.starts_with(prefix))
+        return request.authorization.substr(prefix.size());
     auto found = request.query.find("access_token");
     return found == request.query.end() ? "" : found->second;
 }
@@ -31,7 +36,8 @@ ApiResponse SocialRoutes::Handle(const ApiRequest& request) const {
     auto& social = _services.GetSocialNetwork();
     const std::string& path = request.path;
     if (path == "/social/oauth/token") {
-        if (request.method != "POST") throw ServiceError(ErrorCode::MethodNotAllowed, "Use POST.");
+        if (request.method != "POST")
+            throw ServiceError(ErrorCode::MethodNotAllowed, "Use POST.");
         JsonBody body(request.body);
         auto grant = social.SignIn(body.Text("email"), body.Text("password"), body.TextList("permissions"),
                                    request.remoteAddress);
@@ -40,23 +46,33 @@ ApiResponse SocialRoutes::Handle(const ApiRequest& request) const {
                              {"permissions", grant.permissions},
                              {"expiresIn", grant.expiresIn}});
     }
-    if (request.method != "GET") throw ServiceError(ErrorCode::MethodNotAllowed, "Use GET.");
+    if (request.method != "GET")
+        throw ServiceError(ErrorCode::MethodNotAllowed, "Use GET.");
     const std::string graph = "/social/graph/";
-    if (!path.starts_with(graph)) throw ServiceError(ErrorCode::NotFound, "No such address.");
+    if (!path.starts_with(graph))
+        throw ServiceError(ErrorCode::NotFound, "No such address.");
     std::string rest = path.substr(graph.size());
     if (rest == "me") {
         auto token = social.Resolve(BearerOrQuery(request));
         if (!token.Has("public_profile"))
             throw ServiceError(ErrorCode::InsufficientPermissions, "The profile was not shared.");
         auto user = social.Find(token.userId);
-        if (!user) throw ServiceError(ErrorCode::InvalidSocialToken, "The social network account is gone.");
+        if (!user)
+            throw ServiceError(ErrorCode::InvalidSocialToken, "The social network account is gone.");
         Json me{{"id", user->id}};
-        std::string fields = request.query.count("fields") ? request.query.at("fields") : "first_name,last_name";
-        auto wants = [&](const std::string& field) { return ("," + fields + ",").find("," + field + ",") != std::string::npos; };
-        if (wants("first_name")) me["first_name"] = user->firstName;
-        if (wants("last_name")) me["last_name"] = user->lastName;
-        if (wants("name")) me["name"] = user->firstName + " " + user->lastName;
-        if (wants("email") && token.Has("email")) me["email"] = user->email;
+        std::string fields =
+            request.query.count("fields") ? request.query.at("fields") : "first_name,last_name";
+        auto wants = [&](const std::string& field) {
+            return ("," + fields + ",").find("," + field + ",") != std::string::npos;
+        };
+        if (wants("first_name"))
+            me["first_name"] = user->firstName;
+        if (wants("last_name"))
+            me["last_name"] = user->lastName;
+        if (wants("name"))
+            me["name"] = user->firstName + " " + user->lastName;
+        if (wants("email") && token.Has("email"))
+            me["email"] = user->email;
         return JsonResponse(me);
     }
     if (rest == "me/friends") {
@@ -71,7 +87,8 @@ ApiResponse SocialRoutes::Handle(const ApiRequest& request) const {
     const std::string picture = "/picture";
     if (rest.size() > picture.size() && rest.ends_with(picture)) {
         auto user = social.Find(rest.substr(0, rest.size() - picture.size()));
-        if (!user) throw ServiceError(ErrorCode::NotFound, "No such social network user.");
+        if (!user)
+            throw ServiceError(ErrorCode::NotFound, "No such social network user.");
         std::string type = request.query.count("type") ? request.query.at("type") : "normal";
         int size = type == "large" ? Services::ProfilePicture::LARGE : Services::ProfilePicture::NORMAL;
         return {200, "image/png", Services::ProfilePicture::Png(*user, size), "", ""};

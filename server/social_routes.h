@@ -13,12 +13,12 @@ class ServerServices;
 namespace Tavrin::Server {
 
 class SocialRoutes {
-public:
+  public:
     explicit SocialRoutes(Services::ServerServices& services) : _services(services) {}
 
     ApiResponse Handle(const ApiRequest& request) const;
 
-private:
+  private:
     Services::ServerServices& _services;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ class ApiRouter;
 class HttpServer;
 class Metrics;
 class RequestLog;
+class WebSocketEndpoint;
 
 struct TavrinServerOptions {
     std::string bind = "127.0.0.1";
@@ -36,7 +38,7 @@ struct TavrinServerOptions {
 };
 
 class TavrinServer {
-public:
+  public:
     explicit TavrinServer(TavrinServerOptions options);
     ~TavrinServer();
 
@@ -45,10 +47,16 @@ public:
     // Stops accepting, answers the requests in progress, closes the database. Safe to call twice.
     void Stop();
 
+    // Registers a WebSocket service (rooms, chat, push) for a path; call before Start. The
+    // endpoint must outlive the server.
+    void SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint* endpoint) {
+        _endpoints[path] = endpoint;
+    }
+
     std::uint16_t Port() const { return _port; }
     Services::ServerServices& GetServices() { return *_services; }
 
-private:
+  private:
     TavrinServerOptions _options;
     std::uint16_t _port = 0;
     std::unique_ptr<Services::Storage> _storage;
@@ -57,6 +65,7 @@ private:
     std::unique_ptr<RequestLog> _log;
     std::unique_ptr<ApiRouter> _router;
     std::unique_ptr<HttpServer> _http;
+    std::map<std::string, WebSocketEndpoint*> _endpoints;
 };
 
 }  // namespace Tavrin::Server

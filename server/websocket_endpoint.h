@@ -12,7 +12,7 @@ namespace Tavrin::Server {
 struct UpgradeRequest;
 
 class WebSocketEndpoint {
-public:
+  public:
     virtual ~WebSocketEndpoint() = default;
     // Called on a transport thread; must not block.
     virtual void Accept(std::unique_ptr<UpgradeRequest> upgrade) = 0;

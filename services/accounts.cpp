@@ -22,7 +22,8 @@ constexpr std::size_t kMinPassword = 6;
 constexpr std::size_t kMaxPassword = 128;
 
 const ServiceError& WrongCredentials() {
-    static const ServiceError error(ErrorCode::InvalidEmailOrPassword, "The e-mail address or the password is wrong.");
+    static const ServiceError error(ErrorCode::InvalidEmailOrPassword,
+                                    "The e-mail address or the password is wrong.");
     return error;
 }
 
@@ -42,22 +43,28 @@ void WriteWithRetry(Storage& storage, F&& work) {
 std::string Accounts::NormalizeEmail(const std::string& email) {
     std::string text = email;
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), [](unsigned char c) { return c > ' '; }));
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     auto at = text.find('@');
-    bool valid = text.size() <= 254 && at != std::string::npos && at > 0 && at == text.rfind('@') &&
-                 text.find('.', at) != std::string::npos && text.back() != '.' &&
-                 std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
-    if (!valid) throw ServiceError(ErrorCode::InvalidEmailAddress, "That is not a valid e-mail address.");
+    bool valid =
+        text.size() <= 254 && at != std::string::npos && at > 0 && at == text.rfind('@') &&
+        text.find('.', at) != std::string::npos && text.back() != '.' &&
+        std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    if (!valid)
+        throw ServiceError(ErrorCode::InvalidEmailAddress, "That is not a valid e-mail address.");
     return text;
 }
 
 std::string Accounts::CreatePlayer(StorageTransaction& tx, const std::string& displayName) {
     std::string playerId = SecureRandom::Token(8);
-    std::transform(playerId.begin(), playerId.end(), playerId.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(playerId.begin(), playerId.end(), playerId.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     std::int64_t now = _config.now();
-    tx.Execute("INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) VALUES (?, ?, '', ?, ?)",
-               {playerId, displayName, now, now});
+    tx.Execute(
+        "INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) VALUES (?, ?, '', "
+        "?, ?)",
+        {playerId, displayName, now, now});
     return playerId;
 }
 
@@ -69,13 +76,15 @@ LoginResult Accounts::LogIn(StorageTransaction& tx, const std::string& playerId,
 LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::string& displayName,
                                       const std::string& address) {
     _limiter.CountAttempt(address);
-    bool printable = std::all_of(deviceId.begin(), deviceId.end(), [](unsigned char c) { return c > ' ' && c < 0x7f; });
+    bool printable =
+        std::all_of(deviceId.begin(), deviceId.end(), [](unsigned char c) { return c > ' ' && c < 0x7f; });
     if (deviceId.size() < 16 || deviceId.size() > 256 || !printable)
         throw ServiceError(ErrorCode::InvalidDeviceId, "This device could not be identified.");
     std::string name;
     if (!displayName.empty()) {
         auto normalized = DisplayNamePolicy::Normalize(displayName);
-        if (!normalized) throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+        if (!normalized)
+            throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
         name = *normalized;
     }
     std::string deviceHash = SecureRandom::Hash(deviceId);
@@ -87,17 +96,19 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
             return;
         }
         std::string playerId = CreatePlayer(tx, name);
-        tx.Execute("INSERT INTO device_logins (device_hash, player_id) VALUES (?, ?)", {deviceHash, playerId});
+        tx.Execute("INSERT INTO device_logins (device_hash, player_id) VALUES (?, ?)",
+                   {deviceHash, playerId});
         result = LogIn(tx, playerId, true);
     });
     return result;
 }
 
-LoginResult Accounts::Register(const std::string& displayName, const std::string& email, const std::string& password,
-                               const std::string& address) {
+LoginResult Accounts::Register(const std::string& displayName, const std::string& email,
+                               const std::string& password, const std::string& address) {
     _limiter.CountAttempt(address);
     auto name = DisplayNamePolicy::Normalize(displayName);
-    if (!name) throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+    if (!name)
+        throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
     std::string normalized = NormalizeEmail(email);
     if (password.size() < kMinPassword || password.size() > kMaxPassword)
         throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 to 128 characters.");
@@ -131,8 +142,10 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
     _limiter.CheckAccount(account);
     std::string playerId, hash;
     _storage.Read([&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT player_id, password_hash FROM email_logins WHERE email = ?", {normalized});
-        if (rows.empty()) return;
+        auto rows =
+            tx.Query("SELECT player_id, password_hash FROM email_logins WHERE email = ?", {normalized});
+        if (rows.empty())
+            return;
         playerId = rows[0].Text(0);
         hash = rows[0].Text(1);
     });
@@ -161,7 +174,8 @@ LoginResult Accounts::LoginWithSocial(const std::string& accessToken, const std:
             return;
         }
         std::string playerId = CreatePlayer(tx, "");
-        tx.Execute("INSERT INTO social_logins (social_user_id, player_id) VALUES (?, ?)", {token.userId, playerId});
+        tx.Execute("INSERT INTO social_logins (social_user_id, player_id) VALUES (?, ?)",
+                   {token.userId, playerId});
         result = LogIn(tx, playerId, true);
     });
     return result;
@@ -172,12 +186,14 @@ void Accounts::LinkSocial(const Session& session, const std::string& accessToken
     _storage.Write([&](StorageTransaction& tx) {
         auto owner = tx.Query("SELECT player_id FROM social_logins WHERE social_user_id = ?", {token.userId});
         if (!owner.empty()) {
-            if (owner[0].Text(0) == session.playerId) return;
+            if (owner[0].Text(0) == session.playerId)
+                return;
             throw ServiceError(ErrorCode::LinkedAccountAlreadyClaimed,
                                "That social network account already belongs to another player.");
         }
         if (!tx.Query("SELECT 1 FROM social_logins WHERE player_id = ?", {session.playerId}).empty())
-            throw ServiceError(ErrorCode::AccountAlreadyLinked, "This player is already linked to a social account.");
+            throw ServiceError(ErrorCode::AccountAlreadyLinked,
+                               "This player is already linked to a social account.");
         tx.Execute("INSERT INTO social_logins (social_user_id, player_id) VALUES (?, ?)",
                    {token.userId, session.playerId});
     });

@@ -19,7 +19,7 @@ class SocialNetwork;
 struct ServiceConfig;
 
 class Accounts {
-public:
+  public:
     Accounts(Storage& storage, Sessions& sessions, const PasswordHasher& hasher, LoginRateLimiter& limiter,
              const SocialNetwork& social, const ServiceConfig& config)
         : _storage(storage),
@@ -32,16 +32,17 @@ public:
     // `deviceId` is the client's random device secret; only its hash is stored.
     LoginResult LoginWithDevice(const std::string& deviceId, const std::string& displayName,
                                 const std::string& address);
-    LoginResult Register(const std::string& displayName, const std::string& email, const std::string& password,
-                         const std::string& address);
+    LoginResult Register(const std::string& displayName, const std::string& email,
+                         const std::string& password, const std::string& address);
     // An unknown e-mail and a wrong password are refused alike.
-    LoginResult LoginWithEmail(const std::string& email, const std::string& password, const std::string& address);
+    LoginResult LoginWithEmail(const std::string& email, const std::string& password,
+                               const std::string& address);
     LoginResult LoginWithSocial(const std::string& accessToken, const std::string& address);
     void LinkSocial(const Session& session, const std::string& accessToken);
 
     static std::string NormalizeEmail(const std::string& email);
 
-private:
+  private:
     std::string CreatePlayer(StorageTransaction& tx, const std::string& displayName);
     LoginResult LogIn(StorageTransaction& tx, const std::string& playerId, bool newlyCreated);
 

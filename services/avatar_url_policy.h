@@ -8,7 +8,7 @@
 namespace Tavrin::Services {
 
 class AvatarUrlPolicy {
-public:
+  public:
     static constexpr std::size_t MAX_LENGTH = 512;
     static constexpr int BUILT_IN_AVATARS = 100;
     static bool Accepts(std::string_view url);

@@ -9,7 +9,7 @@
 namespace Tavrin::Services {
 
 class DisplayNamePolicy {
-public:
+  public:
     static constexpr std::size_t MAX_CHARACTERS = 25;
     // The trimmed name, or none when it is not acceptable.
     static std::optional<std::string> Normalize(std::string_view name);

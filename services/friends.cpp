@@ -21,7 +21,8 @@ std::vector<Friends::Friend> Friends::List(const Session& session) const {
             "JOIN social_logins them ON them.social_user_id = sf.friend_id "
             "JOIN players p ON p.player_id = them.player_id WHERE me.player_id = ?",
             {session.playerId, session.playerId});
-        for (const auto& row : rows) friends.push_back({row.Text(0), row.Text(1), row.Text(2)});
+        for (const auto& row : rows)
+            friends.push_back({row.Text(0), row.Text(1), row.Text(2)});
     });
     std::sort(friends.begin(), friends.end(), [](const Friend& a, const Friend& b) {
         return a.displayName != b.displayName ? a.displayName < b.displayName : a.playerId < b.playerId;
@@ -34,23 +35,29 @@ std::string Friends::Resolve(const std::string& playerId, const std::string& dis
         throw ServiceError(ErrorCode::InvalidRequest, "Name a player by id or display name.");
     std::vector<std::string> found;
     _storage.Read([&](StorageTransaction& tx) {
-        auto rows = playerId.empty()
-                        ? tx.Query("SELECT player_id FROM players WHERE display_name = ? LIMIT 2", {displayName})
-                        : tx.Query("SELECT player_id FROM players WHERE player_id = ?", {playerId});
-        for (const auto& row : rows) found.push_back(row.Text(0));
+        auto rows =
+            playerId.empty()
+                ? tx.Query("SELECT player_id FROM players WHERE display_name = ? LIMIT 2", {displayName})
+                : tx.Query("SELECT player_id FROM players WHERE player_id = ?", {playerId});
+        for (const auto& row : rows)
+            found.push_back(row.Text(0));
     });
-    if (found.empty()) throw ServiceError(ErrorCode::NotFound, "That player does not exist.");
+    if (found.empty())
+        throw ServiceError(ErrorCode::NotFound, "That player does not exist.");
     if (found.size() > 1)
-        throw ServiceError(ErrorCode::InvalidRequest, "Several players have that name; add the player by id.");
+        throw ServiceError(ErrorCode::InvalidRequest,
+                           "Several players have that name; add the player by id.");
     return found[0];
 }
 
 void Friends::Add(const Session& session, const std::string& playerId, const std::string& displayName) {
     std::string friendId = Resolve(playerId, displayName);
-    if (friendId == session.playerId) throw ServiceError(ErrorCode::InvalidRequest, "You cannot add yourself.");
+    if (friendId == session.playerId)
+        throw ServiceError(ErrorCode::InvalidRequest, "You cannot add yourself.");
     _storage.Write([&](StorageTransaction& tx) {
         tx.Execute(
-            "INSERT INTO friends (player_id, friend_id) VALUES (?, ?) ON CONFLICT (player_id, friend_id) DO NOTHING",
+            "INSERT INTO friends (player_id, friend_id) VALUES (?, ?) ON CONFLICT (player_id, friend_id) DO "
+            "NOTHING",
             {session.playerId, friendId});
     });
 }

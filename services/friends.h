@@ -13,7 +13,7 @@ namespace Tavrin::Services {
 class Storage;
 
 class Friends {
-public:
+  public:
     struct Friend {
         std::string playerId;
         std::string displayName;
@@ -27,7 +27,7 @@ public:
     void Add(const Session& session, const std::string& playerId, const std::string& displayName);
     void Remove(const Session& session, const std::string& playerId, const std::string& displayName);
 
-private:
+  private:
     std::string Resolve(const std::string& playerId, const std::string& displayName) const;
 
     Storage& _storage;

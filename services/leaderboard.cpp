@@ -7,10 +7,43 @@
 
 namespace Tavrin::Services {
 
+namespace {
+constexpr auto kCacheLifetime = std::chrono::seconds(1);
+constexpr std::size_t kCacheEntries = 256;
+}  // namespace
+
+void Leaderboard::NoteWrite() {
+    std::lock_guard lock(_cacheMutex);
+    ++_generation;
+}
+
 Leaderboard::Page Leaderboard::Get(const std::string& statistic, std::int64_t start, std::int64_t max) const {
-    if (!Players::IsValidKey(statistic)) throw ServiceError(ErrorCode::InvalidStatistic, "Unknown statistic.");
+    if (!Players::IsValidKey(statistic))
+        throw ServiceError(ErrorCode::InvalidStatistic, "Unknown statistic.");
     if (start < 0 || start > 10'000'000 || max < 1 || max > MAX_RESULTS)
         throw ServiceError(ErrorCode::InvalidRequest, "start must be 0 or more and max between 1 and 100.");
+    std::string key = statistic + "/" + std::to_string(start) + "/" + std::to_string(max);
+    std::uint64_t generation;
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(_cacheMutex);
+        auto found = _cache.find(key);
+        if (found != _cache.end() && found->second.generation == _generation &&
+            now - found->second.at < kCacheLifetime)
+            return found->second.page;
+        // Read before the query: a write that lands meanwhile makes this result stale at once.
+        generation = _generation;
+    }
+    Page page = Query(statistic, start, max);
+    std::lock_guard lock(_cacheMutex);
+    if (_cache.size() >= kCacheEntries)
+        _cache.clear();
+    _cache[key] = Cached{page, generation, now};
+    return page;
+}
+
+Leaderboard::Page Leaderboard::Query(const std::string& statistic, std::int64_t start,
+                                     std::int64_t max) const {
     Page page;
     _storage.Read([&](StorageTransaction& tx) {
         auto rows = tx.Query(
@@ -18,7 +51,8 @@ Leaderboard::Page Leaderboard::Get(const std::string& statistic, std::int64_t st
             "JOIN players p ON p.player_id = s.player_id WHERE s.name = ? "
             "ORDER BY s.value DESC, s.updated_at ASC, s.player_id ASC LIMIT ? OFFSET ?",
             {statistic, max, start});
-        if (rows.empty()) return;
+        if (rows.empty())
+            return;
         std::int64_t firstRank = 1;
         if (start > 0) {
             firstRank = 1 + tx.Query("SELECT COUNT(*) FROM player_statistics WHERE name = ? AND value > ?",

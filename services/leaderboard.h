@@ -1,11 +1,15 @@
 #pragma once
 // Ranked reads of one statistic. Order: higher value first; equal values in the order they were
 // reached, then by player id. Rank: 1 + the number of players with a strictly higher value, so
-// equal values share a rank and the next distinct value skips ("1, 2, 2, 4"). Owned by
-// ServerServices.
+// equal values share a rank and the next distinct value skips ("1, 2, 2, 4"). Pages are cached
+// until the next statistics write through this server, and for at most a second, which bounds
+// how stale a page can be when other servers share the database. Owned by ServerServices.
 
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tavrin::Services {
@@ -13,7 +17,7 @@ namespace Tavrin::Services {
 class Storage;
 
 class Leaderboard {
-public:
+  public:
     static constexpr int MAX_RESULTS = 100;
 
     struct Entry {
@@ -31,9 +35,22 @@ public:
     explicit Leaderboard(Storage& storage) : _storage(storage) {}
 
     Page Get(const std::string& statistic, std::int64_t start, std::int64_t max) const;
+    // Called after every committed statistics write.
+    void NoteWrite();
 
-private:
+  private:
+    Page Query(const std::string& statistic, std::int64_t start, std::int64_t max) const;
+
+    struct Cached {
+        Page page;
+        std::uint64_t generation = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+
     Storage& _storage;
+    mutable std::mutex _cacheMutex;
+    mutable std::unordered_map<std::string, Cached> _cache;
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace Tavrin::Services

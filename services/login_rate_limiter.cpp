@@ -12,10 +12,12 @@ constexpr std::size_t kPruneAbove = 100000;
 LoginRateLimiter::Window& LoginRateLimiter::Current(std::unordered_map<std::string, Window>& table,
                                                     const std::string& key, std::int64_t now) {
     if (table.size() > kPruneAbove) {
-        std::erase_if(table, [&](const auto& entry) { return now - entry.second.start >= _config.rateWindow; });
+        std::erase_if(table,
+                      [&](const auto& entry) { return now - entry.second.start >= _config.rateWindow; });
     }
     Window& window = table[key];
-    if (now - window.start >= _config.rateWindow) window = Window{now, 0};
+    if (now - window.start >= _config.rateWindow)
+        window = Window{now, 0};
     return window;
 }
 
@@ -23,7 +25,8 @@ void LoginRateLimiter::CountAttempt(const std::string& address) {
     std::lock_guard lock(_mutex);
     Window& window = Current(_addresses, address, _config.now());
     if (window.count >= _config.attemptsPerAddress)
-        throw ServiceError(ErrorCode::TooManyRequests, "Too many log-in attempts. Please wait a few minutes.");
+        throw ServiceError(ErrorCode::TooManyRequests,
+                           "Too many log-in attempts. Please wait a few minutes.");
     ++window.count;
 }
 
@@ -31,7 +34,8 @@ void LoginRateLimiter::CheckAccount(const std::string& account) {
     std::lock_guard lock(_mutex);
     Window& window = Current(_accounts, account, _config.now());
     if (window.count >= _config.failuresPerAccount)
-        throw ServiceError(ErrorCode::TooManyRequests, "Too many log-in attempts. Please wait a few minutes.");
+        throw ServiceError(ErrorCode::TooManyRequests,
+                           "Too many log-in attempts. Please wait a few minutes.");
 }
 
 void LoginRateLimiter::CountFailure(const std::string& account) {

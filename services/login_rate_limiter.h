@@ -12,7 +12,7 @@ namespace Tavrin::Services {
 struct ServiceConfig;
 
 class LoginRateLimiter {
-public:
+  public:
     explicit LoginRateLimiter(const ServiceConfig& config) : _config(config) {}
 
     // Counts one attempt from `address`; throws ServiceError(TooManyRequests) over the limit.
@@ -21,7 +21,7 @@ public:
     void CheckAccount(const std::string& account);
     void CountFailure(const std::string& account);
 
-private:
+  private:
     struct Window {
         std::int64_t start = 0;
         int count = 0;

@@ -24,6 +24,8 @@ bool PasswordHasher::Verify(const std::string& hash, std::string_view password) 
     return crypto_pwhash_argon2id_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-void PasswordHasher::VerifyDummy(std::string_view password) const { (void)Verify(_dummy, password); }
+void PasswordHasher::VerifyDummy(std::string_view password) const {
+    (void)Verify(_dummy, password);
+}
 
 }  // namespace Tavrin::Services

@@ -10,7 +10,7 @@ namespace Tavrin::Services {
 struct ServiceConfig;
 
 class PasswordHasher {
-public:
+  public:
     explicit PasswordHasher(const ServiceConfig& config);
 
     std::string Hash(std::string_view password) const;
@@ -18,7 +18,7 @@ public:
     // Burns one verification's worth of time for an account that does not exist.
     void VerifyDummy(std::string_view password) const;
 
-private:
+  private:
     unsigned long long _ops;
     std::size_t _memory;
     std::string _dummy;

@@ -22,14 +22,17 @@ bool Players::IsValidKey(const std::string& key) {
 PlayerProfile Players::Get(const Session& viewer, const std::string& playerId) const {
     PlayerProfile profile;
     _storage.Read([&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT player_id, display_name, avatar_url, last_login FROM players WHERE player_id = ?",
-                             {playerId});
-        if (rows.empty()) return;
+        auto rows = tx.Query(
+            "SELECT player_id, display_name, avatar_url, last_login FROM players WHERE player_id = ?",
+            {playerId});
+        if (rows.empty())
+            return;
         profile.playerId = rows[0].Text(0);
         profile.displayName = rows[0].Text(1);
         profile.avatarUrl = rows[0].Text(2);
         profile.lastLogin = rows[0].Int(3);
-        for (const auto& row : tx.Query("SELECT name, value FROM player_statistics WHERE player_id = ?", {playerId}))
+        for (const auto& row :
+             tx.Query("SELECT name, value FROM player_statistics WHERE player_id = ?", {playerId}))
             profile.statistics[row.Text(0)] = row.Int(1);
         if (viewer.playerId == playerId) {
             profile.userData.emplace();
@@ -38,7 +41,8 @@ PlayerProfile Players::Get(const Session& viewer, const std::string& playerId) c
                 (*profile.userData)[row.Text(0)] = row.Text(1);
         }
     });
-    if (profile.playerId.empty()) throw ServiceError(ErrorCode::NotFound, "That player does not exist.");
+    if (profile.playerId.empty())
+        throw ServiceError(ErrorCode::NotFound, "That player does not exist.");
     return profile;
 }
 
@@ -47,8 +51,10 @@ bool Players::UpdateStatistics(const Session& session, const std::map<std::strin
     if (statistics.size() > MAX_ENTRIES)
         throw ServiceError(ErrorCode::InvalidStatistic, "Too many statistics in one update.");
     for (const auto& [name, value] : statistics) {
-        if (!IsValidKey(name)) throw ServiceError(ErrorCode::InvalidStatistic, "A statistic has an invalid name.");
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        if (!IsValidKey(name))
+            throw ServiceError(ErrorCode::InvalidStatistic, "A statistic has an invalid name.");
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
             throw ServiceError(ErrorCode::InvalidStatistic, "Statistic \"" + name + "\" is out of range.");
     }
     bool applied = true;
@@ -59,7 +65,8 @@ bool Players::UpdateStatistics(const Session& session, const std::map<std::strin
                           "UPDATE sessions SET statistics_sequence = ? WHERE ticket_hash = ? AND "
                           "statistics_sequence < ?",
                           {*sequence, session.ticketHash, *sequence}) > 0;
-            if (!applied) return;
+            if (!applied)
+                return;
         }
         for (const auto& [name, value] : statistics) {
             // The time of reaching a value orders ties on the leaderboard, so a rewrite of the same
@@ -72,15 +79,20 @@ bool Players::UpdateStatistics(const Session& session, const std::map<std::strin
                 {session.playerId, name, value, now});
         }
     });
+    if (applied && _written)
+        _written();
     return applied;
 }
 
 void Players::UpdateUserData(const Session& session, const std::map<std::string, std::string>& data) {
-    if (data.size() > MAX_ENTRIES) throw ServiceError(ErrorCode::InvalidUserData, "Too many entries in one update.");
+    if (data.size() > MAX_ENTRIES)
+        throw ServiceError(ErrorCode::InvalidUserData, "Too many entries in one update.");
     for (const auto& [key, value] : data) {
-        if (!IsValidKey(key)) throw ServiceError(ErrorCode::InvalidUserData, "A user-data key is invalid.");
+        if (!IsValidKey(key))
+            throw ServiceError(ErrorCode::InvalidUserData, "A user-data key is invalid.");
         if (value.size() > MAX_DATA_VALUE)
-            throw ServiceError(ErrorCode::InvalidUserData, "The user-data entry \"" + key + "\" is too long.");
+            throw ServiceError(ErrorCode::InvalidUserData,
+                               "The user-data entry \"" + key + "\" is too long.");
     }
     _storage.Write([&](StorageTransaction& tx) {
         for (const auto& [key, value] : data) {
@@ -94,7 +106,8 @@ void Players::UpdateUserData(const Session& session, const std::map<std::string,
 
 void Players::UpdateDisplayName(const Session& session, const std::string& displayName) {
     auto name = DisplayNamePolicy::Normalize(displayName);
-    if (!name) throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+    if (!name)
+        throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
     _storage.Write([&](StorageTransaction& tx) {
         tx.Execute("UPDATE players SET display_name = ? WHERE player_id = ?", {*name, session.playerId});
     });

@@ -5,6 +5,7 @@
 // Owned by ServerServices.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ class Storage;
 struct ServiceConfig;
 
 class Players {
-public:
+  public:
     static constexpr std::size_t MAX_ENTRIES = 32;
     static constexpr std::size_t MAX_KEY = 64;
     static constexpr std::size_t MAX_DATA_VALUE = 10000;
@@ -34,8 +35,11 @@ public:
     void UpdateAvatarUrl(const Session& session, const std::string& avatarUrl);
 
     static bool IsValidKey(const std::string& key);
+    // Told after every committed statistics write (the leaderboard drops its cached pages).
+    void OnStatisticsWritten(std::function<void()> listener) { _written = std::move(listener); }
 
-private:
+  private:
+    std::function<void()> _written;
     Storage& _storage;
     const ServiceConfig& _config;
 };

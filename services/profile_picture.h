@@ -9,7 +9,7 @@ namespace Tavrin::Services {
 struct SocialUser;
 
 class ProfilePicture {
-public:
+  public:
     static constexpr int LARGE = 200;
     static constexpr int NORMAL = 100;
     static std::string Png(const SocialUser& user, int size);

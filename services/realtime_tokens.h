@@ -11,8 +11,9 @@ namespace Tavrin::Services {
 struct ServiceConfig;
 
 class RealtimeTokens {
-public:
-    RealtimeTokens(std::string secret, const ServiceConfig& config) : _secret(std::move(secret)), _config(config) {}
+  public:
+    RealtimeTokens(std::string secret, const ServiceConfig& config)
+        : _secret(std::move(secret)), _config(config) {}
 
     // Reads the 32-byte secret, creating it (readable by the owner only) on first use.
     static std::string LoadOrCreateSecret(const std::filesystem::path& dataDir);
@@ -21,7 +22,7 @@ public:
     // The player id of a genuine, unexpired token.
     std::optional<std::string> Verify(const std::string& token) const;
 
-private:
+  private:
     std::string Sign(const std::string& payload) const;
 
     std::string _secret;

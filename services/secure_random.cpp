@@ -21,8 +21,8 @@ std::string SecureRandom::Token(std::size_t bytes) {
 
 std::string SecureRandom::Hash(std::string_view secret) {
     unsigned char digest[32];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(secret.data()),
+                       secret.size(), nullptr, 0);
     return Hex(digest, sizeof digest);
 }
 

@@ -9,7 +9,7 @@
 namespace Tavrin::Services {
 
 class SecureRandom {
-public:
+  public:
     // `bytes` random bytes as lower-case hexadecimal.
     static std::string Token(std::size_t bytes);
     static std::string Hash(std::string_view secret);

@@ -19,8 +19,10 @@ namespace Tavrin::Services {
 
 ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std::filesystem::path& dataDir)
     : _storage(storage), _config(std::move(config)) {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
-    if (!_config.now) _config.now = ServiceConfig::Default().now;
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium could not start");
+    if (!_config.now)
+        _config.now = ServiceConfig::Default().now;
     _hasher = std::make_unique<PasswordHasher>(_config);
     _sessions = std::make_unique<Sessions>(_storage, _config);
     _limiter = std::make_unique<LoginRateLimiter>(_config);
@@ -29,6 +31,7 @@ ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std
     _accounts = std::make_unique<Accounts>(_storage, *_sessions, *_hasher, *_limiter, *_social, _config);
     _players = std::make_unique<Players>(_storage, _config);
     _leaderboard = std::make_unique<Leaderboard>(_storage);
+    _players->OnStatisticsWritten([board = _leaderboard.get()] { board->NoteWrite(); });
     _friends = std::make_unique<Friends>(_storage);
     _titleData = std::make_unique<TitleData>(_storage);
 }

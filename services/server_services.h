@@ -23,7 +23,7 @@ class Friends;
 class TitleData;
 
 class ServerServices {
-public:
+  public:
     // `dataDir` keeps the realtime token secret.
     ServerServices(Storage& storage, ServiceConfig config, const std::filesystem::path& dataDir);
     ~ServerServices();
@@ -39,7 +39,7 @@ public:
     Friends& GetFriends() { return *_friends; }
     TitleData& GetTitleData() { return *_titleData; }
 
-private:
+  private:
     Storage& _storage;
     ServiceConfig _config;
     std::unique_ptr<PasswordHasher> _hasher;

@@ -9,7 +9,8 @@ namespace Tavrin::Services {
 ServiceConfig ServiceConfig::Default() {
     ServiceConfig config;
     config.now = [] {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
     config.passwordOps = crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;

@@ -23,7 +23,7 @@ struct ServiceConfig {
     std::int64_t realtimeTokenLifetime = 24 * 3600;
     std::int64_t socialTokenLifetime = 30 * 24 * 3600;
 
-    int attemptsPerAddress = 60;  // log-in and sign-in requests per address and window
+    int attemptsPerAddress = 300;  // log-in and sign-in requests per address and window
     int failuresPerAccount = 10;  // wrong passwords per account and window
     std::int64_t rateWindow = 300;
 

@@ -35,14 +35,14 @@ enum class ErrorCode {
 };
 
 class ServiceError : public std::runtime_error {
-public:
+  public:
     ServiceError(ErrorCode code, const std::string& message) : std::runtime_error(message), _code(code) {}
 
     ErrorCode Code() const { return _code; }
     static std::string_view CodeName(ErrorCode code);
     static int HttpStatus(ErrorCode code);
 
-private:
+  private:
     ErrorCode _code;
 };
 

@@ -11,6 +11,10 @@ namespace Tavrin::Services {
 std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId) {
     std::int64_t now = _config.now();
     tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?", {playerId, now});
+    // Abandoned tickets of players who never come back go a few at a time.
+    tx.Execute(
+        "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE expires_at <= ? LIMIT 20)",
+        {now});
     std::string ticket = SecureRandom::Token(32);
     tx.Execute("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)",
                {SecureRandom::Hash(ticket), playerId, now + _config.ticketLifetime});
@@ -19,17 +23,21 @@ std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId
 
 Session Sessions::Authenticate(const std::string& ticket) {
     const ServiceError refused(ErrorCode::NotAuthenticated, "Your session has ended. Please log in again.");
-    if (ticket.empty() || ticket.size() > 128) throw refused;
+    if (ticket.empty() || ticket.size() > 128)
+        throw refused;
     Session session{{}, SecureRandom::Hash(ticket)};
     std::int64_t expires = 0;
     _storage.Read([&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?", {session.ticketHash});
-        if (rows.empty()) return;
+        auto rows = tx.Query("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?",
+                             {session.ticketHash});
+        if (rows.empty())
+            return;
         session.playerId = rows[0].Text(0);
         expires = rows[0].Int(1);
     });
     std::int64_t now = _config.now();
-    if (session.playerId.empty() || expires <= now) throw refused;
+    if (session.playerId.empty() || expires <= now)
+        throw refused;
     if (now + _config.ticketLifetime - expires >= _config.ticketRefreshInterval) {
         _storage.Write([&](StorageTransaction& tx) {
             tx.Execute("UPDATE sessions SET expires_at = ? WHERE ticket_hash = ? AND expires_at < ?",

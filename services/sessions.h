@@ -13,7 +13,7 @@ class StorageTransaction;
 struct ServiceConfig;
 
 class Sessions {
-public:
+  public:
     Sessions(Storage& storage, const ServiceConfig& config) : _storage(storage), _config(config) {}
 
     // Issues a ticket for the player inside the caller's transaction.
@@ -21,7 +21,7 @@ public:
     // Throws ServiceError(NotAuthenticated) for an unknown, forged or expired ticket.
     Session Authenticate(const std::string& ticket);
 
-private:
+  private:
     Storage& _storage;
     const ServiceConfig& _config;
 };

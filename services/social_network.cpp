@@ -20,7 +20,8 @@ const std::vector<std::string> kReadPermissions = {"public_profile", "email", "u
 
 std::string Join(const std::vector<std::string>& items) {
     std::string text;
-    for (const auto& item : items) text += (text.empty() ? "" : ",") + item;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ",") + item;
     return text;
 }
 
@@ -29,8 +30,10 @@ std::vector<std::string> Split(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) items.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            items.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return items;
@@ -41,7 +44,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-SocialUser FromRow(const SqlRow& row) { return {row.Text(0), row.Text(1), row.Text(2), row.Text(3)}; }
+SocialUser FromRow(const SqlRow& row) {
+    return {row.Text(0), row.Text(1), row.Text(2), row.Text(3)};
+}
 
 }  // namespace
 
@@ -53,10 +58,12 @@ SocialUser SocialNetwork::AddUser(const std::string& firstName, const std::strin
                                   const std::string& email, const std::string& password) {
     auto first = DisplayNamePolicy::Normalize(firstName);
     auto last = DisplayNamePolicy::Normalize(lastName);
-    if (!first || !last) throw ServiceError(ErrorCode::InvalidDisplayName, "First and last name are required.");
+    if (!first || !last)
+        throw ServiceError(ErrorCode::InvalidDisplayName, "First and last name are required.");
     if (email.find('@') == std::string::npos || email.size() > 254)
         throw ServiceError(ErrorCode::InvalidEmailAddress, "That is not a valid e-mail address.");
-    if (password.size() < 6) throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 characters or more.");
+    if (password.size() < 6)
+        throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 characters or more.");
     SocialUser user{SecureRandom::Token(8), *first, *last, Lower(email)};
     std::string hash = _hasher.Hash(password);
     try {
@@ -73,8 +80,10 @@ SocialUser SocialNetwork::AddUser(const std::string& firstName, const std::strin
 }
 
 void SocialNetwork::AddFriend(const std::string& userId, const std::string& friendId) {
-    if (userId == friendId) throw ServiceError(ErrorCode::InvalidRequest, "A person cannot befriend themselves.");
-    if (!Find(userId) || !Find(friendId)) throw ServiceError(ErrorCode::NotFound, "No such social network user.");
+    if (userId == friendId)
+        throw ServiceError(ErrorCode::InvalidRequest, "A person cannot befriend themselves.");
+    if (!Find(userId) || !Find(friendId))
+        throw ServiceError(ErrorCode::NotFound, "No such social network user.");
     _storage.Write([&](StorageTransaction& tx) {
         const char* sql =
             "INSERT INTO social_friends (social_user_id, friend_id) VALUES (?, ?) "
@@ -85,7 +94,8 @@ void SocialNetwork::AddFriend(const std::string& userId, const std::string& frie
 }
 
 SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::string& password,
-                                           const std::vector<std::string>& permissions, const std::string& address) {
+                                           const std::vector<std::string>& permissions,
+                                           const std::string& address) {
     for (const auto& permission : permissions) {
         if (std::find(kReadPermissions.begin(), kReadPermissions.end(), permission) == kReadPermissions.end())
             throw ServiceError(ErrorCode::InvalidRequest, "Unknown permission \"" + permission + "\".");
@@ -95,8 +105,10 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
     _limiter.CheckAccount(account);
     std::string userId, hash;
     _storage.Read([&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT social_user_id, password_hash FROM social_users WHERE email = ?", {Lower(email)});
-        if (rows.empty()) return;
+        auto rows = tx.Query("SELECT social_user_id, password_hash FROM social_users WHERE email = ?",
+                             {Lower(email)});
+        if (rows.empty())
+            return;
         userId = rows[0].Text(0);
         hash = rows[0].Text(1);
     });
@@ -112,28 +124,38 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
     Grant grant{SecureRandom::Token(32), userId, permissions, _config.socialTokenLifetime};
     std::int64_t now = _config.now();
     _storage.Write([&](StorageTransaction& tx) {
-        tx.Execute("DELETE FROM social_tokens WHERE social_user_id = ? AND expires_at <= ?", {userId, now});
         tx.Execute(
-            "INSERT INTO social_tokens (token_hash, social_user_id, permissions, expires_at) VALUES (?, ?, ?, ?)",
-            {SecureRandom::Hash(grant.accessToken), userId, Join(permissions), now + _config.socialTokenLifetime});
+            "DELETE FROM social_tokens WHERE token_hash IN (SELECT token_hash FROM social_tokens WHERE expires_at <= ? "
+            "LIMIT 20)",
+            {now});
+        tx.Execute(
+            "INSERT INTO social_tokens (token_hash, social_user_id, permissions, expires_at) VALUES (?, ?, "
+            "?, ?)",
+            {SecureRandom::Hash(grant.accessToken), userId, Join(permissions),
+             now + _config.socialTokenLifetime});
     });
     return grant;
 }
 
 SocialNetwork::TokenInfo SocialNetwork::Resolve(const std::string& accessToken) const {
-    const ServiceError refused(ErrorCode::InvalidSocialToken, "The social network sign-in is no longer valid.");
-    if (accessToken.empty() || accessToken.size() > 128) throw refused;
+    const ServiceError refused(ErrorCode::InvalidSocialToken,
+                               "The social network sign-in is no longer valid.");
+    if (accessToken.empty() || accessToken.size() > 128)
+        throw refused;
     TokenInfo info;
     std::int64_t expires = 0;
     _storage.Read([&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT social_user_id, permissions, expires_at FROM social_tokens WHERE token_hash = ?",
-                             {SecureRandom::Hash(accessToken)});
-        if (rows.empty()) return;
+        auto rows =
+            tx.Query("SELECT social_user_id, permissions, expires_at FROM social_tokens WHERE token_hash = ?",
+                     {SecureRandom::Hash(accessToken)});
+        if (rows.empty())
+            return;
         info.userId = rows[0].Text(0);
         info.permissions = Split(rows[0].Text(1));
         expires = rows[0].Int(2);
     });
-    if (info.userId.empty() || expires <= _config.now()) throw refused;
+    if (info.userId.empty() || expires <= _config.now())
+        throw refused;
     return info;
 }
 
@@ -143,7 +165,8 @@ std::optional<SocialUser> SocialNetwork::Find(const std::string& userId) const {
         auto rows = tx.Query(
             "SELECT social_user_id, first_name, last_name, email FROM social_users WHERE social_user_id = ?",
             {userId});
-        if (!rows.empty()) user = FromRow(rows[0]);
+        if (!rows.empty())
+            user = FromRow(rows[0]);
     });
     return user;
 }
@@ -156,7 +179,8 @@ std::vector<SocialUser> SocialNetwork::FriendsOf(const std::string& userId) cons
             "JOIN social_users u ON u.social_user_id = f.friend_id WHERE f.social_user_id = ? "
             "ORDER BY u.first_name, u.last_name",
             {userId});
-        for (const auto& row : rows) users.push_back(FromRow(row));
+        for (const auto& row : rows)
+            users.push_back(FromRow(row));
     });
     return users;
 }

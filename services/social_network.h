@@ -18,7 +18,7 @@ class LoginRateLimiter;
 struct ServiceConfig;
 
 class SocialNetwork {
-public:
+  public:
     struct Grant {
         std::string accessToken;
         std::string userId;
@@ -41,15 +41,15 @@ public:
 
     // The sign-in of the network's own panel; the same refusal for an unknown e-mail and a wrong
     // password. Permissions outside "public_profile", "email", "user_friends" are refused.
-    Grant SignIn(const std::string& email, const std::string& password, const std::vector<std::string>& permissions,
-                 const std::string& address);
+    Grant SignIn(const std::string& email, const std::string& password,
+                 const std::vector<std::string>& permissions, const std::string& address);
     // Throws ServiceError(InvalidSocialToken) for an unknown or expired token.
     TokenInfo Resolve(const std::string& accessToken) const;
 
     std::optional<SocialUser> Find(const std::string& userId) const;
     std::vector<SocialUser> FriendsOf(const std::string& userId) const;
 
-private:
+  private:
     Storage& _storage;
     const PasswordHasher& _hasher;
     LoginRateLimiter& _limiter;

@@ -13,7 +13,7 @@ namespace Tavrin::Services {
 class Storage;
 
 class TitleData {
-public:
+  public:
     static constexpr std::size_t MAX_KEY = 64;
     static constexpr std::size_t MAX_VALUE = 256 * 1024;
 
@@ -28,7 +28,7 @@ public:
     // Stores every <Key>.json of `folder` whose key is not stored yet; returns how many.
     int SeedFrom(const std::filesystem::path& folder);
 
-private:
+  private:
     Storage& _storage;
 };
 

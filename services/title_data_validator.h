@@ -9,7 +9,7 @@
 namespace Tavrin::Services {
 
 class TitleDataValidator {
-public:
+  public:
     // Empty when the text is acceptable, else what is wrong with it.
     static std::string Check(const std::string& key, const std::string& text);
 };

@@ -20,7 +20,8 @@ const std::vector<Migrations::Step>& Migrations::All() {
              "players (player_id), password_hash TEXT NOT NULL)",
              "CREATE TABLE social_logins (social_user_id TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE "
              "REFERENCES players (player_id))",
-             "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players "
+             "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES "
+             "players "
              "(player_id), expires_at BIGINT NOT NULL, statistics_sequence BIGINT NOT NULL DEFAULT -1)",
              "CREATE INDEX sessions_by_expiry ON sessions (expires_at)",
              "CREATE TABLE player_statistics (player_id TEXT NOT NULL REFERENCES players (player_id), "
@@ -38,13 +39,16 @@ const std::vector<Migrations::Step>& Migrations::All() {
              "(social_user_id), friend_id TEXT NOT NULL REFERENCES social_users (social_user_id), "
              "PRIMARY KEY (social_user_id, friend_id))",
              "CREATE TABLE social_tokens (token_hash TEXT PRIMARY KEY, social_user_id TEXT NOT NULL "
-             "REFERENCES social_users (social_user_id), permissions TEXT NOT NULL, expires_at BIGINT NOT NULL)",
+             "REFERENCES social_users (social_user_id), permissions TEXT NOT NULL, expires_at BIGINT NOT "
+             "NULL)",
          }},
     };
     return steps;
 }
 
-int Migrations::LatestVersion() { return All().back().version; }
+int Migrations::LatestVersion() {
+    return All().back().version;
+}
 
 int Migrations::Apply(Storage& storage) {
     int version = 0;
@@ -53,15 +57,18 @@ int Migrations::Apply(Storage& storage) {
             // Two servers starting on one database migrate one after the other.
             tx.Query("SELECT pg_advisory_xact_lock(48210)");
         }
-        tx.Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT)");
+        tx.Execute(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT)");
         auto rows = tx.Query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
         version = static_cast<int>(rows.at(0).Int(0));
         if (version > LatestVersion())
             throw StorageError("the database is at schema version " + std::to_string(version) +
                                ", newer than this server knows (" + std::to_string(LatestVersion()) + ")");
         for (const auto& step : All()) {
-            if (step.version <= version) continue;
-            for (const auto& statement : step.statements) tx.Execute(statement);
+            if (step.version <= version)
+                continue;
+            for (const auto& statement : step.statements)
+                tx.Execute(statement);
             tx.Execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?, 0)",
                        {static_cast<std::int64_t>(step.version)});
             version = step.version;

@@ -11,7 +11,7 @@ namespace Tavrin::Services {
 class Storage;
 
 class Migrations {
-public:
+  public:
     struct Step {
         int version;
         std::vector<std::string> statements;

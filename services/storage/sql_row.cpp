@@ -14,7 +14,8 @@ const std::string& SqlRow::Text(std::size_t column) const {
 
 std::int64_t SqlRow::Int(std::size_t column) const {
     const auto& value = _columns.at(column);
-    if (!value || value->empty()) return 0;
+    if (!value || value->empty())
+        return 0;
     std::int64_t result = 0;
     auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), result);
     if (error != std::errc() || end != value->data() + value->size())

@@ -10,7 +10,7 @@
 namespace Tavrin::Services {
 
 class SqlRow {
-public:
+  public:
     explicit SqlRow(std::vector<std::optional<std::string>> columns) : _columns(std::move(columns)) {}
 
     std::size_t Size() const { return _columns.size(); }
@@ -19,7 +19,7 @@ public:
     const std::string& Text(std::size_t column) const;
     std::int64_t Int(std::size_t column) const;
 
-private:
+  private:
     std::vector<std::optional<std::string>> _columns;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// The server's database, behind one interface for SQLite and PostgreSQL. Work runs inside a
-// transaction that commits when the function returns and rolls back when it throws; Write
-// transactions are serialised against each other where the database needs it. Both are safe to
-// call from many threads at once.
+// The server's database, behind one interface for SQLite and PostgreSQL. Write work runs inside a
+// transaction that commits when the function returns and rolls back when it throws. Read work
+// must not write and must not rely on two of its statements seeing the same snapshot (on
+// PostgreSQL each statement reads on its own). Both are safe to call from many threads at once.
 
 #include <functional>
 #include <string>
@@ -14,7 +14,7 @@ class StorageTransaction;
 enum class StorageDialect { SQLite, PostgreSQL };
 
 class Storage {
-public:
+  public:
     using Work = std::function<void(StorageTransaction&)>;
 
     virtual ~Storage() = default;

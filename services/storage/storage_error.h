@@ -7,12 +7,12 @@
 namespace Tavrin::Services {
 
 class StorageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class StorageConflict : public StorageError {
-public:
+  public:
     using StorageError::StorageError;
 };
 

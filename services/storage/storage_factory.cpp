@@ -7,20 +7,23 @@
 namespace Tavrin::Services {
 
 bool StorageFactory::IsPostgres(const std::string& database) {
-    if (database.starts_with("postgresql://") || database.starts_with("postgres://")) return true;
+    if (database.starts_with("postgresql://") || database.starts_with("postgres://"))
+        return true;
     // libpq's key=value form: "host=... dbname=...".
     return database.find('=') != std::string::npos &&
            (database.find("dbname") != std::string::npos || database.find("host") != std::string::npos);
 }
 
-std::unique_ptr<Storage> StorageFactory::Open(const std::string& database, const std::filesystem::path& dataDir,
-                                              int connections) {
+std::unique_ptr<Storage> StorageFactory::Open(const std::string& database,
+                                              const std::filesystem::path& dataDir, int connections) {
     std::unique_ptr<Storage> storage;
     if (IsPostgres(database)) {
         storage = std::make_unique<PostgresStorage>(database, connections);
     } else {
-        std::filesystem::path file = database.empty() ? dataDir / "tavrin.db" : std::filesystem::path(database);
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        std::filesystem::path file =
+            database.empty() ? dataDir / "tavrin.db" : std::filesystem::path(database);
+        if (file.has_parent_path())
+            std::filesystem::create_directories(file.parent_path());
         storage = std::make_unique<SqliteStorage>(file, connections);
     }
     Migrations::Apply(*storage);

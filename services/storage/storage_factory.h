@@ -12,7 +12,7 @@ namespace Tavrin::Services {
 class Storage;
 
 class StorageFactory {
-public:
+  public:
     static bool IsPostgres(const std::string& database);
     static std::unique_ptr<Storage> Open(const std::string& database, const std::filesystem::path& dataDir,
                                          int connections = 8);

@@ -16,7 +16,7 @@ namespace Tavrin::Services {
 using SqlParam = std::variant<std::int64_t, std::string>;
 
 class StorageTransaction {
-public:
+  public:
     virtual ~StorageTransaction() = default;
 
     virtual std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlParam>& params = {}) = 0;

@@ -119,7 +119,9 @@ TEST(SimHand, ATableOfHandsFromStandardInput) {
 }
 
 std::string Notation(const Tavrin::Model::Card& card) {
-    return card.NumberString() + "CHDS"[static_cast<int>(card.Suit())];
+    std::string text = card.NumberString();
+    text.push_back("CHDS"[static_cast<int>(card.Suit())]);
+    return text;
 }
 
 TEST(SimHand, AgreesWithTheRulesOnRandomHands) {
@@ -132,20 +134,26 @@ TEST(SimHand, AgreesWithTheRulesOnRandomHands) {
         const std::vector<Tavrin::Model::Card> a(deck.begin(), deck.begin() + n);
         const std::vector<Tavrin::Model::Card> b(deck.begin() + n, deck.begin() + n + m);
         std::string line;
-        for (const auto& c : a)
-            line += Notation(c) + " ";
+        for (const auto& c : a) {
+            line += Notation(c);
+            line += ' ';
+        }
         const Tavrin::Model::JackHand first(a), second(b);
+        std::ostringstream answer;
         if (i % 2 == 0) {
-            expected += std::to_string(first.AbsolutePoints()) + " " + std::to_string(first.Points()) + " " +
-                        std::string(ToString(first.HandType())) + " " +
-                        Tavrin::Model::JackHandExtensions::Result(first) + "\n";
+            answer << first.AbsolutePoints() << ' ' << first.Points() << ' ' << ToString(first.HandType())
+                   << ' ' << Tavrin::Model::JackHandExtensions::Result(first) << '\n';
         } else {
             line += "vs";
-            for (const auto& c : b)
-                line += " " + Notation(c);
-            expected += std::to_string(first.CompareTo(second)) + "\n";
+            for (const auto& c : b) {
+                line += ' ';
+                line += Notation(c);
+            }
+            answer << first.CompareTo(second) << '\n';
         }
-        input += line + "\n";
+        expected += answer.str();
+        input += line;
+        input += '\n';
     }
     const auto run = Sim({"hand", "-"}, input);
     EXPECT_EQ(run.status, 0) << run.err;

@@ -15,7 +15,7 @@ struct Outcome {
 };
 
 class AdminTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device random;
         _dir = std::filesystem::temp_directory_path() / ("tavrin-admin-test-" + std::to_string(random()));
@@ -24,11 +24,13 @@ protected:
     void TearDown() override { std::filesystem::remove_all(_dir); }
 
     Outcome Run(const std::string& arguments) {
-        std::string command = std::string(TAVRIN_SERVER_BINARY) + " --data-dir " + _dir.string() + " " + arguments + " 2>&1";
+        std::string command =
+            std::string(TAVRIN_SERVER_BINARY) + " --data-dir " + _dir.string() + " " + arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char chunk[512];
-        while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+        while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe))
+            output.append(chunk, n);
         int status = pclose(pipe);
         return {WEXITSTATUS(status), output};
     }
@@ -55,13 +57,17 @@ TEST_F(AdminTest, TitleDataSetChecksTheShapeOfKnownKeys) {
 }
 
 TEST_F(AdminTest, SocialUsersAndFriendsCanBeSeeded) {
-    auto lea = Run("admin social add-user --first-name Lea --last-name Stone --email lea@s.test --password secret1");
-    auto max = Run("admin social add-user --first-name Max --last-name Ray --email max@s.test --password secret1");
+    auto lea =
+        Run("admin social add-user --first-name Lea --last-name Stone --email lea@s.test --password secret1");
+    auto max =
+        Run("admin social add-user --first-name Max --last-name Ray --email max@s.test --password secret1");
     ASSERT_EQ(lea.status, 0) << lea.output;
     auto id = [](std::string text) { return text.substr(0, text.find('\n')); };
     EXPECT_EQ(Run("admin social add-friend " + id(lea.output) + " " + id(max.output)).status, 0);
     EXPECT_EQ(Run("admin social add-friend " + id(lea.output) + " nobody").status, 1);
-    EXPECT_EQ(Run("admin social add-user --first-name A --last-name B --email lea@s.test --password secret1").status, 1);
+    EXPECT_EQ(Run("admin social add-user --first-name A --last-name B --email lea@s.test --password secret1")
+                  .status,
+              1);
 }
 
 }  // namespace

@@ -13,11 +13,12 @@ namespace {
 using nlohmann::json;
 
 class AuthTest : public ServerFixture {
-protected:
+  protected:
     std::string SocialToken(const std::string& email, std::vector<std::string> permissions = {
                                                           "public_profile", "email", "user_friends"}) {
-        auto reply = Client().Post("/social/oauth/token",
-                                   json{{"email", email}, {"password", "secret-pass"}, {"permissions", permissions}});
+        auto reply =
+            Client().Post("/social/oauth/token",
+                          json{{"email", email}, {"password", "secret-pass"}, {"permissions", permissions}});
         EXPECT_EQ(reply.status, 200) << reply.body;
         return reply.Json().value("accessToken", "");
     }
@@ -36,7 +37,8 @@ TEST_F(AuthTest, DeviceLogInCreatesOnceAndReturnsTheSamePlayer) {
     EXPECT_NE(first["ticket"], second["ticket"]);
     EXPECT_GE(first["ticket"].get<std::string>().size(), 32u);  // at least 128 bits
 
-    auto profile = Client().Get("/api/player/" + first["playerId"].get<std::string>(), second["ticket"]).Json();
+    auto profile =
+        Client().Get("/api/player/" + first["playerId"].get<std::string>(), second["ticket"]).Json();
     EXPECT_EQ(profile["displayName"], "Mia");
 }
 
@@ -47,10 +49,12 @@ TEST_F(AuthTest, DeviceLogInRefusesAShortDeviceId) {
 }
 
 TEST_F(AuthTest, RegisterThenLogInWithEmailReturnsTheProfile) {
-    auto reg = Client().Post("/api/auth/register",
-                             json{{"displayName", "Ana"}, {"email", "Ana@Example.com"}, {"password", "hunter22"}});
+    auto reg =
+        Client().Post("/api/auth/register",
+                      json{{"displayName", "Ana"}, {"email", "Ana@Example.com"}, {"password", "hunter22"}});
     ASSERT_EQ(reg.status, 200) << reg.body;
-    auto login = Client().Post("/api/auth/email", json{{"email", " ana@example.COM"}, {"password", "hunter22"}});
+    auto login =
+        Client().Post("/api/auth/email", json{{"email", " ana@example.COM"}, {"password", "hunter22"}});
     ASSERT_EQ(login.status, 200) << login.body;
     EXPECT_EQ(login.Json()["playerId"], reg.Json()["playerId"]);
     EXPECT_EQ(login.Json()["profile"]["displayName"], "Ana");
@@ -65,7 +69,9 @@ TEST_F(AuthTest, RegisteringATakenEmailFailsAndKeepsTheFirstAccount) {
     auto again = Client().Post("/api/auth/register", body);
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(again.Json()["error"], "EmailAddressNotAvailable");
-    EXPECT_EQ(Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter22"}}).status, 200);
+    EXPECT_EQ(
+        Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter22"}}).status,
+        200);
 }
 
 TEST_F(AuthTest, RegistrationChecksItsFields) {
@@ -86,23 +92,33 @@ TEST_F(AuthTest, RegistrationChecksItsFields) {
 }
 
 TEST_F(AuthTest, WrongPasswordAndUnknownEmailGetTheSameAnswer) {
-    Client().Post("/api/auth/register", json{{"displayName", "Ana"}, {"email", "ana@example.com"}, {"password", "hunter22"}});
-    auto wrong = Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter23"}});
-    auto unknown = Client().Post("/api/auth/email", json{{"email", "bob@example.com"}, {"password", "hunter22"}});
+    Client().Post("/api/auth/register",
+                  json{{"displayName", "Ana"}, {"email", "ana@example.com"}, {"password", "hunter22"}});
+    auto wrong =
+        Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter23"}});
+    auto unknown =
+        Client().Post("/api/auth/email", json{{"email", "bob@example.com"}, {"password", "hunter22"}});
     EXPECT_EQ(wrong.status, 401);
     EXPECT_EQ(wrong.status, unknown.status);
     EXPECT_EQ(wrong.body, unknown.body);
 }
 
 TEST_F(AuthTest, RepeatedWrongPasswordsAreRateLimitedPerAccount) {
-    Client().Post("/api/auth/register", json{{"displayName", "Ana"}, {"email", "ana@example.com"}, {"password", "hunter22"}});
+    Client().Post("/api/auth/register",
+                  json{{"displayName", "Ana"}, {"email", "ana@example.com"}, {"password", "hunter22"}});
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "bad-guess"}}).status, 401);
-    auto limited = Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter22"}});
+        EXPECT_EQ(Client()
+                      .Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "bad-guess"}})
+                      .status,
+                  401);
+    auto limited =
+        Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter22"}});
     EXPECT_EQ(limited.status, 429);
     EXPECT_EQ(limited.Json()["error"], "TooManyRequests");
     Advance(301);
-    EXPECT_EQ(Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter22"}}).status, 200);
+    EXPECT_EQ(
+        Client().Post("/api/auth/email", json{{"email", "ana@example.com"}, {"password", "hunter22"}}).status,
+        200);
 }
 
 TEST_F(AuthTest, ForgedAndExpiredTicketsAreRefused) {
@@ -162,10 +178,14 @@ TEST_F(AuthTest, SocialLogInCreatesAPlayerOnceAndReadsTheGraph) {
 
 TEST_F(AuthTest, SocialSignInRefusesWrongPasswordsAndUnknownPermissions) {
     AddSocialUser("Lea", "Stone", "lea@social.test");
-    EXPECT_EQ(Client().Post("/social/oauth/token", json{{"email", "lea@social.test"}, {"password", "nope-nope"}}).status, 401);
     EXPECT_EQ(Client()
-                  .Post("/social/oauth/token",
-                        json{{"email", "lea@social.test"}, {"password", "secret-pass"}, {"permissions", {"publish"}}})
+                  .Post("/social/oauth/token", json{{"email", "lea@social.test"}, {"password", "nope-nope"}})
+                  .status,
+              401);
+    EXPECT_EQ(Client()
+                  .Post("/social/oauth/token", json{{"email", "lea@social.test"},
+                                                    {"password", "secret-pass"},
+                                                    {"permissions", {"publish"}}})
                   .status,
               400);
     std::string noFriends = SocialToken("lea@social.test", {"public_profile"});
@@ -203,14 +223,16 @@ TEST_F(AuthTest, LinkingASocialAccountThenLoggingInWithItReachesTheSamePlayer) {
 
 TEST_F(AuthTest, RestartWithTheSameDatabaseKeepsPlayersTicketsAndTokens) {
     auto [player, ticket] = NewGuest("Keeper");
-    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 4321}}}}, ticket).status, 200);
+    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 4321}}}}, ticket).status,
+              200);
     std::string token = Client().Post("/api/realtime/token", std::string(), ticket).Json()["token"];
     Restart();
     auto profile = Client().Get("/api/player/" + player, ticket);
     ASSERT_EQ(profile.status, 200) << profile.body;
     EXPECT_EQ(profile.Json()["statistics"]["Coins"], 4321);
     EXPECT_EQ(GetServer().GetServices().GetRealtimeTokens().Verify(token).value_or(""), player);
-    auto again = Client().Post("/api/auth/device", json{{"deviceId", "test-device-secret-1-0123456789"}}).Json();
+    auto again =
+        Client().Post("/api/auth/device", json{{"deviceId", "test-device-secret-1-0123456789"}}).Json();
     EXPECT_EQ(again["playerId"], player);
     EXPECT_FALSE(again["newlyCreated"].get<bool>());
 }

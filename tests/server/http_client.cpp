@@ -16,7 +16,8 @@ HttpReply HttpClient::Get(const std::string& target, const std::string& ticket) 
     return Send("GET", target, "", ticket);
 }
 
-HttpReply HttpClient::Post(const std::string& target, const std::string& body, const std::string& ticket) const {
+HttpReply HttpClient::Post(const std::string& target, const std::string& body,
+                           const std::string& ticket) const {
     return Send("POST", target, body, ticket);
 }
 
@@ -28,7 +29,8 @@ HttpReply HttpClient::Send(const std::string& method, const std::string& target,
     http::request<http::string_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::content_type, "application/json");
-    if (!ticket.empty()) request.set(http::field::authorization, "Bearer " + ticket);
+    if (!ticket.empty())
+        request.set(http::field::authorization, "Bearer " + ticket);
     request.body() = body;
     request.prepare_payload();
     http::write(stream, request);
@@ -39,7 +41,8 @@ HttpReply HttpClient::Send(const std::string& method, const std::string& target,
     auto& response = parser.get();
     beast::error_code ec;
     stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-    return {static_cast<int>(response.result_int()), response.body(), std::string(response[http::field::content_type])};
+    return {static_cast<int>(response.result_int()), response.body(),
+            std::string(response[http::field::content_type])};
 }
 
 std::string HttpClient::Raw(const std::string& bytes) const {
@@ -52,7 +55,8 @@ std::string HttpClient::Raw(const std::string& bytes) const {
     char chunk[4096];
     for (;;) {
         std::size_t n = socket.read_some(net::buffer(chunk), ec);
-        if (ec) break;
+        if (ec)
+            break;
         reply.append(chunk, n);
     }
     return reply;

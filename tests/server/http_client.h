@@ -17,12 +17,13 @@ struct HttpReply {
 };
 
 class HttpClient {
-public:
+  public:
     explicit HttpClient(std::uint16_t port) : _port(port) {}
 
     HttpReply Get(const std::string& target, const std::string& ticket = "") const;
     HttpReply Post(const std::string& target, const std::string& body, const std::string& ticket = "") const;
-    HttpReply Post(const std::string& target, const nlohmann::json& body, const std::string& ticket = "") const {
+    HttpReply Post(const std::string& target, const nlohmann::json& body,
+                   const std::string& ticket = "") const {
         return Post(target, body.dump(), ticket);
     }
     HttpReply Send(const std::string& method, const std::string& target, const std::string& body,
@@ -30,7 +31,7 @@ public:
     // Writes bytes as they are and returns what comes back until the server closes.
     std::string Raw(const std::string& bytes) const;
 
-private:
+  private:
     std::uint16_t _port;
 };
 

@@ -14,9 +14,10 @@ namespace {
 using nlohmann::json;
 
 class PlayerTest : public ServerFixture {
-protected:
+  protected:
     void SetCoins(const std::string& ticket, int coins) {
-        auto reply = Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", coins}}}}, ticket);
+        auto reply =
+            Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", coins}}}}, ticket);
         ASSERT_EQ(reply.status, 200) << reply.body;
     }
 };
@@ -24,7 +25,8 @@ protected:
 TEST_F(PlayerTest, OwnProfileShowsUserDataOthersDoNot) {
     auto [me, ticket] = NewGuest("Me");
     auto [other, otherTicket] = NewGuest("Other");
-    ASSERT_EQ(Client().Post("/api/player/user-data", json{{"data", {{"token", "push-123"}}}}, ticket).status, 200);
+    ASSERT_EQ(Client().Post("/api/player/user-data", json{{"data", {{"token", "push-123"}}}}, ticket).status,
+              200);
     auto own = Client().Get("/api/player/" + me, ticket).Json();
     EXPECT_EQ(own["userData"]["token"], "push-123");
     auto seen = Client().Get("/api/player/" + me, otherTicket).Json();
@@ -60,7 +62,8 @@ TEST_F(PlayerTest, NobodyWritesAnotherPlayersData) {
 
 TEST_F(PlayerTest, DisplayNameAndAvatarUrlAreChecked) {
     auto [me, ticket] = NewGuest();
-    EXPECT_EQ(Client().Post("/api/player/display-name", json{{"displayName", "  Zoë  "}}, ticket).status, 200);
+    EXPECT_EQ(Client().Post("/api/player/display-name", json{{"displayName", "  Zoë  "}}, ticket).status,
+              200);
     EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["displayName"], "Zoë");
     for (const char* bad : {"", "   ", "ThisNameIsFarTooLongToBeShown"}) {
         auto reply = Client().Post("/api/player/display-name", json{{"displayName", bad}}, ticket);
@@ -76,7 +79,8 @@ TEST_F(PlayerTest, StaleStatisticWritesOfASessionAreIgnored) {
     auto [me, ticket] = NewGuest();
     auto write = [&](int coins, int sequence) {
         return Client()
-            .Post("/api/player/statistics", json{{"statistics", {{"Coins", coins}}}, {"sequence", sequence}}, ticket)
+            .Post("/api/player/statistics", json{{"statistics", {{"Coins", coins}}}, {"sequence", sequence}},
+                  ticket)
             .Json();
     };
     EXPECT_TRUE(write(100, 1)["applied"].get<bool>());
@@ -85,16 +89,19 @@ TEST_F(PlayerTest, StaleStatisticWritesOfASessionAreIgnored) {
     EXPECT_FALSE(write(250, 3)["applied"].get<bool>());
     EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 300);
     // A new log-in starts its own sequence.
-    auto fresh = Client().Post("/api/auth/device", json{{"deviceId", "test-device-secret-1-0123456789"}}).Json();
+    auto fresh =
+        Client().Post("/api/auth/device", json{{"deviceId", "test-device-secret-1-0123456789"}}).Json();
     EXPECT_TRUE(Client()
-                    .Post("/api/player/statistics", json{{"statistics", {{"Coins", 7}}}, {"sequence", 1}}, fresh["ticket"])
+                    .Post("/api/player/statistics", json{{"statistics", {{"Coins", 7}}}, {"sequence", 1}},
+                          fresh["ticket"])
                     .Json()["applied"]
                     .get<bool>());
 }
 
 TEST_F(PlayerTest, StatisticsOutOfRangeOrBadlyNamedAreRefused) {
     auto [me, ticket] = NewGuest();
-    for (const json& stats : {json{{"Coins", 3000000000LL}}, json{{"bad name", 1}}, json{{"Coins", "12"}}, json{{"Coins", 1.5}}}) {
+    for (const json& stats : {json{{"Coins", 3000000000LL}}, json{{"bad name", 1}}, json{{"Coins", "12"}},
+                              json{{"Coins", 1.5}}}) {
         auto reply = Client().Post("/api/player/statistics", json{{"statistics", stats}}, ticket);
         EXPECT_EQ(reply.status, 400) << stats.dump();
     }
@@ -129,9 +136,12 @@ TEST_F(PlayerTest, LeaderboardOrdersByValueAndSharesRanksOnTies) {
 
     // Rewriting the same value keeps a player's place among equals.
     SetCoins(players[1].second, 70);
-    EXPECT_EQ(Client().Get("/api/leaderboard/Coins?max=3", players[0].second).Json()["entries"][1]["displayName"], "P1");
+    EXPECT_EQ(
+        Client().Get("/api/leaderboard/Coins?max=3", players[0].second).Json()["entries"][1]["displayName"],
+        "P1");
 
-    for (const char* bad : {"/api/leaderboard/Coins?max=101", "/api/leaderboard/Coins?start=-1", "/api/leaderboard/Coins?max=x"})
+    for (const char* bad : {"/api/leaderboard/Coins?max=101", "/api/leaderboard/Coins?start=-1",
+                            "/api/leaderboard/Coins?max=x"})
         EXPECT_EQ(Client().Get(bad, players[0].second).status, 400) << bad;
     EXPECT_TRUE(Client().Get("/api/leaderboard/Other", players[0].second).Json()["entries"].empty());
 }
@@ -141,7 +151,8 @@ TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {
     constexpr int kWrites = 20;
     auto [me, ticket] = NewGuest();
     std::vector<std::pair<std::string, std::string>> others;
-    for (int t = 0; t < kThreads; ++t) others.push_back(NewGuest());
+    for (int t = 0; t < kThreads; ++t)
+        others.push_back(NewGuest());
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < kThreads; ++t) {
@@ -149,22 +160,28 @@ TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {
             for (int i = 1; i <= kWrites; ++i) {
                 // Each thread owns one statistic of the shared player and the Coins of its own player.
                 std::string name = "Stat" + std::to_string(t);
-                if (Client().Post("/api/player/statistics", json{{"statistics", {{name, i}}}}, ticket).status != 200)
+                if (Client()
+                        .Post("/api/player/statistics", json{{"statistics", {{name, i}}}}, ticket)
+                        .status != 200)
                     ++failures;
-                if (Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", t * 1000 + i}}}},
-                                  others[t].second)
+                if (Client()
+                        .Post("/api/player/statistics", json{{"statistics", {{"Coins", t * 1000 + i}}}},
+                              others[t].second)
                         .status != 200)
                     ++failures;
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(failures, 0);
     auto stats = Client().Get("/api/player/" + me, ticket).Json()["statistics"];
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(stats["Stat" + std::to_string(t)], kWrites) << t;
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(stats["Stat" + std::to_string(t)], kWrites) << t;
     auto board = Client().Get("/api/leaderboard/Coins", ticket).Json()["entries"];
     ASSERT_EQ(board.size(), static_cast<std::size_t>(kThreads));
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(board[t]["value"], (kThreads - 1 - t) * 1000 + kWrites);
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(board[t]["value"], (kThreads - 1 - t) * 1000 + kWrites);
 }
 
 TEST_F(PlayerTest, FriendsByIdOrNameAndFromTheSocialNetwork) {
@@ -191,11 +208,15 @@ TEST_F(PlayerTest, FriendsByIdOrNameAndFromTheSocialNetwork) {
     social.AddFriend(lea.id, max.id);
     auto token = [&](const char* email) {
         return Client()
-            .Post("/social/oauth/token", json{{"email", email}, {"password", "secret-pass"}, {"permissions", {"user_friends"}}})
+            .Post("/social/oauth/token",
+                  json{{"email", email}, {"password", "secret-pass"}, {"permissions", {"user_friends"}}})
             .Json()["accessToken"]
             .get<std::string>();
     };
-    ASSERT_EQ(Client().Post("/api/account/link-social", json{{"accessToken", token("lea@social.test")}}, ticket).status, 200);
+    ASSERT_EQ(Client()
+                  .Post("/api/account/link-social", json{{"accessToken", token("lea@social.test")}}, ticket)
+                  .status,
+              200);
     auto maxLogin = Client().Post("/api/auth/social", json{{"accessToken", token("max@social.test")}}).Json();
     Client().Post("/api/player/display-name", json{{"displayName", "Max"}}, maxLogin["ticket"]);
     friends = Client().Get("/api/friends", ticket).Json()["friends"];
@@ -206,7 +227,10 @@ TEST_F(PlayerTest, FriendsByIdOrNameAndFromTheSocialNetwork) {
 
 TEST_F(PlayerTest, TitleDataIsSeededFromThePackagedDefaults) {
     auto [me, ticket] = NewGuest();
-    auto data = Client().Get("/api/title-data?keys=FakeUsers,Store,RoomInfos,GameSettings,RoyaltyBonus,Missing", ticket).Json();
+    auto data =
+        Client()
+            .Get("/api/title-data?keys=FakeUsers,Store,RoomInfos,GameSettings,RoyaltyBonus,Missing", ticket)
+            .Json();
     for (const char* key : {"FakeUsers", "Store", "RoomInfos", "GameSettings", "RoyaltyBonus"}) {
         ASSERT_TRUE(data.contains(key)) << key;
         EXPECT_TRUE(json::parse(data[key].get<std::string>()).is_object()) << key;

@@ -1,6 +1,10 @@
 #include "tests/server/server_fixture.h"
 
+#include <cstdlib>
 #include <random>
+
+#include "services/storage/postgres/postgres_storage.h"
+#include "services/storage/storage_transaction.h"
 
 namespace Tavrin::Testing {
 
@@ -9,6 +13,7 @@ Server::TavrinServerOptions ServerFixture::Options() {
     options.port = 0;
     options.dataDir = _dir;
     options.threads = 4;
+    options.database = _database;
     options.logRequests = false;
     options.titleDataDir = std::filesystem::path(TAVRIN_SOURCE_ASSETS) / "title_data";
     options.config = Services::ServiceConfig::ForTests();
@@ -22,12 +27,24 @@ void ServerFixture::SetUp() {
     std::random_device random;
     _dir = std::filesystem::temp_directory_path() / ("tavrin-server-test-" + std::to_string(random()));
     std::filesystem::create_directories(_dir);
+#ifdef TAVRIN_SERVER_TESTS_ON_POSTGRES
+    const char* cluster = std::getenv("TAVRIN_TEST_POSTGRES");
+    if (!cluster || !*cluster) GTEST_SKIP() << "TAVRIN_TEST_POSTGRES is not set: no PostgreSQL cluster to test on";
+    _schema = "s" + std::to_string(random()) + std::to_string(random());
+    Services::PostgresStorage(cluster, 1).Write(
+        [&](Services::StorageTransaction& tx) { tx.Execute("CREATE SCHEMA " + _schema); });
+    _database = std::string(cluster) + " options='-c search_path=" + _schema + "'";
+#endif
     _server = std::make_unique<Server::TavrinServer>(Options());
     _client = std::make_unique<HttpClient>(_server->Start());
 }
 
 void ServerFixture::TearDown() {
     _server.reset();
+    if (!_schema.empty()) {
+        Services::PostgresStorage(std::getenv("TAVRIN_TEST_POSTGRES"), 1).Write(
+            [&](Services::StorageTransaction& tx) { tx.Execute("DROP SCHEMA " + _schema + " CASCADE"); });
+    }
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);
 }
@@ -40,7 +57,8 @@ void ServerFixture::Restart() {
 
 std::pair<std::string, std::string> ServerFixture::NewGuest(const std::string& name) {
     nlohmann::json body{{"deviceId", "test-device-secret-" + std::to_string(++_guests) + "-0123456789"}};
-    if (!name.empty()) body["displayName"] = name;
+    if (!name.empty())
+        body["displayName"] = name;
     auto reply = Client().Post("/api/auth/device", body);
     EXPECT_EQ(reply.status, 200) << reply.body;
     auto json = reply.Json();

@@ -1,6 +1,8 @@
 #pragma once
 // Starts a real tavrin-server in process on a free port, over a SQLite file in a fresh temporary
-// folder, with the cheapest password hashing and a clock the test moves by hand.
+// folder (or, built with TAVRIN_SERVER_TESTS_ON_POSTGRES, a fresh schema of the PostgreSQL
+// cluster in TAVRIN_TEST_POSTGRES), with the cheapest password hashing and a clock the test moves
+// by hand.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@
 namespace Tavrin::Testing {
 
 class ServerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -30,7 +32,10 @@ protected:
     std::pair<std::string, std::string> NewGuest(const std::string& name = "");
 
     std::filesystem::path _dir;
-    std::shared_ptr<std::atomic<std::int64_t>> _clock = std::make_shared<std::atomic<std::int64_t>>(1'800'000'000);
+    std::string _database;
+    std::string _schema;
+    std::shared_ptr<std::atomic<std::int64_t>> _clock =
+        std::make_shared<std::atomic<std::int64_t>>(1'800'000'000);
     std::atomic<std::int64_t>& _now = *_clock;
     std::unique_ptr<Server::TavrinServer> _server;
     std::unique_ptr<HttpClient> _client;

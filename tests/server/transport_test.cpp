@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "server/upgrade_request.h"
+#include "server/websocket_endpoint.h"
 #include "tests/server/server_fixture.h"
 
 namespace Tavrin::Testing {
@@ -27,6 +29,7 @@ TEST_F(TransportTest, MalformedBodiesGetAClearErrorBody) {
         {"/api/player/statistics", "{\"statistics\":{\"Coins\":99999999999999999999999}}"},
         {"/api/player/user-data", "{\"data\":{\"token\":5}}"},
         {"/api/friends/add", "{}"},
+        {"/api/auth/device", std::string(30000, '[') + std::string(30000, ']')},
         {"/api/auth/device", std::string("{\"deviceId\":\"\xff\xfe-bad-utf8-device-id\"}")},
     };
     for (const auto& c : cases) {
@@ -81,10 +84,37 @@ TEST_F(TransportTest, MetricsCountRequestsErrorsAndConnections) {
 
 TEST_F(TransportTest, StopAnswersWhatIsInProgressAndKeepsCommittedWrites) {
     auto [me, ticket] = NewGuest();
-    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 77}}}}, ticket).status, 200);
+    ASSERT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 77}}}}, ticket).status,
+              200);
     GetServer().Stop();
     Restart();
     EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 77);
+}
+
+TEST_F(TransportTest, WebSocketUpgradesGoToTheEndpointOfTheirPath) {
+    struct Endpoint : Server::WebSocketEndpoint {
+        std::atomic<int> accepted{0};
+        std::string target;
+        void Accept(std::unique_ptr<Server::UpgradeRequest> upgrade) override {
+            target = std::string(upgrade->request.target());
+            ++accepted;
+            boost::beast::error_code ec;
+            upgrade->stream.socket().close(ec);
+        }
+    } rooms;
+    _server.reset();
+    _server = std::make_unique<Server::TavrinServer>(Options());
+    _server->SetWebSocketEndpoint("/rooms", &rooms);
+    HttpClient client(_server->Start());
+    std::string upgrade =
+        "GET /rooms?name=a HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+        "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    client.Raw(upgrade);
+    EXPECT_EQ(rooms.accepted, 1);
+    EXPECT_EQ(rooms.target, "/rooms?name=a");
+    EXPECT_EQ(client.Get("/chat").status, 501);  // no endpoint there yet
+    EXPECT_EQ(client.Get("/health").status, 200);
+    _server.reset();  // before the endpoint goes
 }
 
 }  // namespace

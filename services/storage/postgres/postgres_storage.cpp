@@ -12,10 +12,12 @@ struct PostgresStorage::Connection {
     pqxx::connection db;
 };
 
-PostgresStorage::PostgresStorage(std::string connection, int connections) : _connection(std::move(connection)) {
+PostgresStorage::PostgresStorage(std::string connection, int connections)
+    : _connection(std::move(connection)) {
     try {
         // Open one at once so that a wrong address fails at start, not at the first request.
         _idle.push_back(std::make_unique<Connection>(_connection));
+        _name = _idle.back()->db.dbname();
     } catch (const std::exception& error) {
         throw StorageError(std::string("cannot connect to PostgreSQL: ") + error.what());
     }
@@ -24,13 +26,7 @@ PostgresStorage::PostgresStorage(std::string connection, int connections) : _con
 
 PostgresStorage::~PostgresStorage() = default;
 
-std::string PostgresStorage::Describe() const {
-    try {
-        return "postgresql:" + std::string(_idle.empty() ? "" : _idle.front()->db.dbname());
-    } catch (...) {
-        return "postgresql";
-    }
-}
+std::string PostgresStorage::Describe() const { return "postgresql:" + _name; }
 
 std::unique_ptr<PostgresStorage::Connection> PostgresStorage::Acquire() {
     std::unique_lock lock(_poolMutex);
@@ -62,11 +58,12 @@ void PostgresStorage::Release(std::unique_ptr<Connection> connection) {
     _poolReady.notify_one();
 }
 
+template <class Transaction>
 void PostgresStorage::Run(const Work& work) {
     for (int attempt = 0;; ++attempt) {
         auto connection = Acquire();
         try {
-            pqxx::work transaction(connection->db);
+            Transaction transaction(connection->db);
             PostgresTransaction wrapped(transaction);
             work(wrapped);
             transaction.commit();
@@ -74,7 +71,8 @@ void PostgresStorage::Run(const Work& work) {
             return;
         } catch (const pqxx::transaction_rollback& error) {
             Release(std::move(connection));
-            if (attempt >= 4) throw StorageError(error.what());
+            if (attempt >= 4)
+                throw StorageError(error.what());
         } catch (const pqxx::broken_connection& error) {
             Release(nullptr);
             throw StorageError(error.what());
@@ -88,7 +86,9 @@ void PostgresStorage::Run(const Work& work) {
     }
 }
 
-void PostgresStorage::Read(const Work& work) { Run(work); }
-void PostgresStorage::Write(const Work& work) { Run(work); }
+// Reads run each statement on its own snapshot, which spares the BEGIN and COMMIT round trips
+// that would otherwise triple the cost of the one-statement reads behind every request.
+void PostgresStorage::Read(const Work& work) { Run<pqxx::nontransaction>(work); }
+void PostgresStorage::Write(const Work& work) { Run<pqxx::work>(work); }
 
 }  // namespace Tavrin::Services

@@ -14,7 +14,7 @@
 namespace Tavrin::Services {
 
 class PostgresStorage : public Storage {
-public:
+  public:
     // `connection` is a postgresql:// URI or a libpq key=value string.
     explicit PostgresStorage(std::string connection, int connections = 8);
     ~PostgresStorage() override;
@@ -24,13 +24,15 @@ public:
     StorageDialect Dialect() const override { return StorageDialect::PostgreSQL; }
     std::string Describe() const override;
 
-private:
+  private:
     struct Connection;
     std::unique_ptr<Connection> Acquire();
     void Release(std::unique_ptr<Connection> connection);
+    template <class Transaction>
     void Run(const Work& work);
 
     std::string _connection;
+    std::string _name;
     std::mutex _poolMutex;
     std::condition_variable _poolReady;
     std::vector<std::unique_ptr<Connection>> _idle;

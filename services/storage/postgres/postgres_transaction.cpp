@@ -28,7 +28,8 @@ std::string PostgresTransaction::Translate(std::string_view sql) {
     int next = 1;
     bool quoted = false;
     for (char c : sql) {
-        if (c == '\'') quoted = !quoted;
+        if (c == '\'')
+            quoted = !quoted;
         if (c == '?' && !quoted) {
             out += '$';
             out += std::to_string(next++);
@@ -39,11 +40,12 @@ std::string PostgresTransaction::Translate(std::string_view sql) {
     return out;
 }
 
-static pqxx::result Run(pqxx::dbtransaction& transaction, std::string_view sql,
+static pqxx::result Run(pqxx::transaction_base& transaction, std::string_view sql,
                         const std::vector<SqlParam>& params) {
     auto texts = AsText(params);
     try {
-        return transaction.exec_params(PostgresTransaction::Translate(sql), pqxx::prepare::make_dynamic_params(texts));
+        return transaction.exec_params(PostgresTransaction::Translate(sql),
+                                       pqxx::prepare::make_dynamic_params(texts));
     } catch (const pqxx::unique_violation& error) {
         throw StorageConflict(error.what());
     }

@@ -5,14 +5,14 @@
 #include "services/storage/storage_transaction.h"
 
 namespace pqxx {
-class dbtransaction;
+class transaction_base;
 }
 
 namespace Tavrin::Services {
 
 class PostgresTransaction : public StorageTransaction {
-public:
-    explicit PostgresTransaction(pqxx::dbtransaction& transaction) : _transaction(transaction) {}
+  public:
+    explicit PostgresTransaction(pqxx::transaction_base& transaction) : _transaction(transaction) {}
 
     std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlParam>& params) override;
     std::int64_t Execute(std::string_view sql, const std::vector<SqlParam>& params) override;
@@ -20,8 +20,8 @@ public:
     // "?" placeholders to PostgreSQL's numbered "$1" form.
     static std::string Translate(std::string_view sql);
 
-private:
-    pqxx::dbtransaction& _transaction;
+  private:
+    pqxx::transaction_base& _transaction;
 };
 
 }  // namespace Tavrin::Services

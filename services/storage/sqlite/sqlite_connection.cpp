@@ -9,7 +9,8 @@ namespace Tavrin::Services {
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
-    if (rc != SQLITE_OK) Fail(rc, "cannot open " + file.string());
+    if (rc != SQLITE_OK)
+        Fail(rc, "cannot open " + file.string());
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 10000);
     // WAL lets readers run beside the writer; NORMAL synchronisation keeps every committed
@@ -20,13 +21,15 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
 }
 
 SqliteConnection::~SqliteConnection() {
-    for (auto& [sql, statement] : _statements) sqlite3_finalize(statement);
+    for (auto& [sql, statement] : _statements)
+        sqlite3_finalize(statement);
     sqlite3_close_v2(_db);
 }
 
 void SqliteConnection::Fail(int code, std::string_view what) {
     std::string message = std::string(what) + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) throw StorageConflict(message);
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw StorageConflict(message);
     throw StorageError(message);
 }
 
@@ -48,7 +51,8 @@ sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const std::vector<
         statement = found->second;
     } else {
         int rc = sqlite3_prepare_v2(_db, key.c_str(), static_cast<int>(key.size()), &statement, nullptr);
-        if (rc != SQLITE_OK) Fail(rc, "prepare " + key);
+        if (rc != SQLITE_OK)
+            Fail(rc, "prepare " + key);
         _statements.emplace(key, statement);
     }
     sqlite3_reset(statement);
@@ -62,9 +66,11 @@ sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const std::vector<
             rc = sqlite3_bind_int64(statement, index, *number);
         } else {
             const auto& text = std::get<std::string>(params[i]);
-            rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK) Fail(rc, "bind " + key);
+        if (rc != SQLITE_OK)
+            Fail(rc, "bind " + key);
     }
     return statement;
 }
@@ -75,7 +81,8 @@ std::vector<SqlRow> SqliteConnection::Query(std::string_view sql, const std::vec
     int columns = sqlite3_column_count(statement);
     for (;;) {
         int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_DONE)
+            break;
         if (rc != SQLITE_ROW) {
             sqlite3_reset(statement);
             Fail(rc, "query " + std::string(sql));
@@ -102,7 +109,8 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const std::vector<S
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) Fail(rc, "execute " + std::string(sql));
+    if (rc != SQLITE_DONE)
+        Fail(rc, "execute " + std::string(sql));
     return sqlite3_changes(_db);
 }
 

@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 namespace Tavrin::Services {
 
 class SqliteConnection : public StorageTransaction {
-public:
+  public:
     explicit SqliteConnection(const std::filesystem::path& file);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -25,7 +25,7 @@ public:
     // Runs statements without parameters or results (transaction control, pragmas).
     void Exec(const char* sql);
 
-private:
+  private:
     sqlite3_stmt* Prepare(std::string_view sql, const std::vector<SqlParam>& params);
     [[noreturn]] void Fail(int code, std::string_view what);
 

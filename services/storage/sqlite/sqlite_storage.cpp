@@ -5,12 +5,15 @@
 namespace Tavrin::Services {
 
 SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
-    for (int i = 0; i < connections; ++i) _idle.push_back(std::make_unique<SqliteConnection>(file));
+    for (int i = 0; i < connections; ++i)
+        _idle.push_back(std::make_unique<SqliteConnection>(file));
 }
 
 SqliteStorage::~SqliteStorage() = default;
 
-std::string SqliteStorage::Describe() const { return "sqlite:" + _file.string(); }
+std::string SqliteStorage::Describe() const {
+    return "sqlite:" + _file.string();
+}
 
 std::unique_ptr<SqliteConnection> SqliteStorage::Acquire() {
     std::unique_lock lock(_poolMutex);
@@ -49,7 +52,9 @@ void SqliteStorage::Run(const Work& work, const char* begin) {
     Release(std::move(connection));
 }
 
-void SqliteStorage::Read(const Work& work) { Run(work, "BEGIN"); }
+void SqliteStorage::Read(const Work& work) {
+    Run(work, "BEGIN");
+}
 
 void SqliteStorage::Write(const Work& work) {
     std::lock_guard lock(_writeMutex);

@@ -16,7 +16,7 @@ namespace Tavrin::Services {
 class SqliteConnection;
 
 class SqliteStorage : public Storage {
-public:
+  public:
     explicit SqliteStorage(const std::filesystem::path& file, int connections = 8);
     ~SqliteStorage() override;
 
@@ -25,7 +25,7 @@ public:
     StorageDialect Dialect() const override { return StorageDialect::SQLite; }
     std::string Describe() const override;
 
-private:
+  private:
     std::unique_ptr<SqliteConnection> Acquire();
     void Release(std::unique_ptr<SqliteConnection> connection);
     void Run(const Work& work, const char* begin);

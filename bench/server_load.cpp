@@ -1,0 +1,214 @@
+// Load program for tavrin-server: starts the server in process over SQLite or PostgreSQL, fills
+// the database with a million ranked players, then drives it over HTTP with many keep-alive
+// connections and prints device log-ins per second and the latency of the top-100 leaderboard
+// read (50th and 99th percentile).
+//
+//   tavrin-server-load [--database CONNINFO] [--players N] [--connections N] [--seconds S]
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "server/tavrin_server.h"
+#include "services/server_services.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_transaction.h"
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+// One keep-alive connection.
+class Connection {
+  public:
+    explicit Connection(std::uint16_t port) : _stream(_io) {
+        _stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        _stream.socket().set_option(tcp::no_delay(true));
+    }
+    std::pair<int, std::string> Send(http::verb verb, const std::string& target, const std::string& body,
+                                     const std::string& ticket) {
+        http::request<http::string_body> request(verb, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        request.keep_alive(true);
+        if (!ticket.empty())
+            request.set(http::field::authorization, "Bearer " + ticket);
+        request.body() = body;
+        request.prepare_payload();
+        http::write(_stream, request);
+        http::response<http::string_body> response;
+        http::read(_stream, _buffer, response);
+        return {static_cast<int>(response.result_int()), std::move(response.body())};
+    }
+
+  private:
+    net::io_context _io;
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+};
+
+void Seed(Tavrin::Services::Storage& storage, std::int64_t players) {
+    const std::int64_t chunk = 50000;
+    for (std::int64_t first = 1; first <= players; first += chunk) {
+        std::int64_t last = std::min(players, first + chunk - 1);
+        storage.Write([&](Tavrin::Services::StorageTransaction& tx) {
+            const std::string series =
+                "WITH RECURSIVE seq(n) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT n + 1 FROM seq WHERE n "
+                "< ?) ";
+            tx.Execute(
+                series +
+                    "INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) "
+                    "SELECT 'B' || n, 'Bot ' || n, 'local/1', 0, 0 FROM seq",
+                {first, last});
+            // Values repeat, so the board has ties like a real one.
+            tx.Execute(series +
+                           "INSERT INTO player_statistics (player_id, name, value, updated_at) "
+                           "SELECT 'B' || n, 'Coins', (n * 7919) % 200003, n FROM seq",
+                       {first, last});
+        });
+    }
+    storage.Write([](Tavrin::Services::StorageTransaction& tx) { tx.Execute("ANALYZE"); });
+}
+
+double Percentile(std::vector<double>& values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+template <class F>
+std::vector<double> Drive(int connections, double seconds, F&& request) {
+    std::vector<std::vector<double>> latencies(connections);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (int c = 0; c < connections; ++c) {
+        threads.emplace_back([&, c] {
+            auto state = request.Prepare(c);
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; Clock::now() < deadline; ++i) {
+                auto start = Clock::now();
+                request.Run(state, c, i);
+                latencies[c].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        });
+    }
+    go = true;
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<double> all;
+    for (auto& list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Load program for tavrin-server"};
+    std::string database;
+    std::int64_t players = 1'000'000;
+    int connections = 64;
+    double seconds = 5;
+    int threads = 0;
+    app.add_option("--database", database,
+                   "libpq connection string for PostgreSQL (default: SQLite in a temp folder)");
+    app.add_option("--players", players, "Ranked players to create first");
+    app.add_option("--connections", connections, "Concurrent keep-alive connections");
+    app.add_option("--seconds", seconds, "Duration of each measurement");
+    app.add_option("--threads", threads, "Server transport threads (default: one per processor)");
+    CLI11_PARSE(app, argc, argv);
+
+    std::random_device random;
+    auto dir = std::filesystem::temp_directory_path() / ("tavrin-load-" + std::to_string(random()));
+    Tavrin::Server::TavrinServerOptions options;
+    options.port = 0;
+    options.dataDir = dir;
+    options.database = database;
+    options.threads = threads;
+    options.logRequests = false;
+    options.config.attemptsPerAddress = INT_MAX;
+    Tavrin::Server::TavrinServer server(options);
+    std::uint16_t port = server.Start();
+    auto& storage = server.GetServices().GetStorage();
+    std::string kind =
+        storage.Dialect() == Tavrin::Services::StorageDialect::SQLite ? "SQLite" : "PostgreSQL";
+
+    auto seedStart = Clock::now();
+    Seed(storage, players);
+    std::cout << kind << ": seeded " << players << " players in "
+              << std::chrono::duration<double>(Clock::now() - seedStart).count() << " s\n";
+
+    std::string run = std::to_string(random());
+    struct DeviceLogIn {
+        std::uint16_t port;
+        std::string run;
+        struct State {
+            std::unique_ptr<Connection> connection;
+        };
+        State Prepare(int) { return {std::make_unique<Connection>(port)}; }
+        void Run(State& state, int c, int i) {
+            auto body = nlohmann::json{
+                {"deviceId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)}};
+            if (state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "").first != 200)
+                throw std::runtime_error("device log-in failed");
+        }
+    } login{port, run};
+    auto loginLatencies = Drive(connections, seconds, login);
+    std::cout << kind << ": device log-ins: " << static_cast<long>(loginLatencies.size() / seconds)
+              << " per second (" << connections << " connections), p50 " << Percentile(loginLatencies, 0.5)
+              << " ms, p99 " << Percentile(loginLatencies, 0.99) << " ms\n";
+
+    struct TopHundred {
+        std::uint16_t port;
+        std::string run;
+        struct State {
+            std::unique_ptr<Connection> connection;
+            std::string ticket;
+        };
+        State Prepare(int c) {
+            State state{std::make_unique<Connection>(port), ""};
+            auto body = nlohmann::json{{"deviceId", "reader-" + run + "-" + std::to_string(c)}};
+            auto reply = state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "");
+            state.ticket = nlohmann::json::parse(reply.second)["ticket"];
+            return state;
+        }
+        void Run(State& state, int, int) {
+            auto reply = state.connection->Send(http::verb::get, "/api/leaderboard/Coins?start=0&max=100", "",
+                                                state.ticket);
+            if (reply.first != 200 || reply.second.size() < 1000)
+                throw std::runtime_error("leaderboard read failed");
+        }
+    } board{port, run};
+    auto boardLatencies = Drive(connections, seconds, board);
+    std::cout << kind << ": top-100 leaderboard: " << static_cast<long>(boardLatencies.size() / seconds)
+              << " reads per second (" << connections << " connections), p50 "
+              << Percentile(boardLatencies, 0.5) << " ms, p99 " << Percentile(boardLatencies, 0.99)
+              << " ms\n";
+    auto single = Drive(1, seconds / 2, board);
+    std::cout << kind << ": top-100 leaderboard, one connection: p50 " << Percentile(single, 0.5)
+              << " ms, p99 " << Percentile(single, 0.99) << " ms\n";
+
+    server.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}

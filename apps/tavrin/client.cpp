@@ -167,9 +167,12 @@ int RunClient(const ClientOptions& options) {
                 std::this_thread::sleep_for(budget - spent);
         }
     }
-    if (embedded)
+    if (embedded) {
+        // Leaving joins the start anyway; waiting here first lets its outcome reach the log.
+        embedded->WaitReady();
         for (auto& line : embedded->TakeLog())
             world.GetLog().Write(line);
+    }
     world.Prefs().Save(world.GetLog());
     return 0;
 }

@@ -13,13 +13,15 @@ namespace {
 // The number of distinct colours in a PNG, 0 when it cannot be read.
 std::size_t DistinctColours(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return 0;
+    if (!loaded)
+        return 0;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     std::set<Uint32> colours;
     for (int y = 0; y < rgba->h; y += 2)
         for (int x = 0; x < rgba->w; x += 2)
-            colours.insert(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
+            colours.insert(
+                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
     SDL_FreeSurface(rgba);
     return colours.size();
 }
@@ -54,9 +56,11 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
 
 TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     const std::string data = TempDirectory("bad");
-    auto unknown = RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
+    auto unknown =
+        RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
     EXPECT_EQ(unknown.exitCode, 0) << "an unknown option is reported, and the game still starts";
-    EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos) << unknown.output;
+    EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos)
+        << unknown.output;
 
     auto malformed = RunProgram("tavrin", {"--headless", "--frames", "many"});
     EXPECT_EQ(malformed.exitCode, 2);
@@ -76,6 +80,34 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     for (const char* option : {"--headless", "--frames", "--screenshot", "--data-dir"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     std::filesystem::remove_all(data);
+}
+
+TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
+    const std::string data = TempDirectory("server");
+    auto own = RunProgram("tavrin", {"--headless", "--frames", "3", "--data-dir", data});
+    EXPECT_EQ(own.exitCode, 0) << own.output;
+    const bool started =
+        own.output.find("Started the game's server at http://127.0.0.1:48210") != std::string::npos;
+    const bool joined =
+        own.output.find("Using the server already running at http://127.0.0.1:48210") != std::string::npos;
+    const bool offline = own.output.find("playing offline") != std::string::npos;
+    EXPECT_TRUE(started || joined || offline) << own.output;
+    if (started) {
+        EXPECT_TRUE(std::filesystem::exists(data + "/tavrin.db"))
+            << "the database lives in the data directory";
+    }
+
+    const std::string elsewhere = TempDirectory("elsewhere");
+    auto other = RunProgram(
+        "tavrin", {"--headless", "--frames", "3", "--server", "http://127.0.0.1:1", "--data-dir", elsewhere});
+    EXPECT_EQ(other.exitCode, 0) << other.output;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/tavrin.db")) << "no server of its own with --server";
+
+    auto bad = RunProgram("tavrin", {"--headless", "--frames", "1", "--server", "file:///etc/passwd"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--server"), std::string::npos) << bad.output;
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(elsewhere);
 }
 
 }  // namespace

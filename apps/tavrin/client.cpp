@@ -8,28 +8,29 @@
 #include <thread>
 
 #include "apps/tavrin/embedded_server.h"
-#include "apps/tavrin/title_screen.h"
+#include "apps/tavrin/main_menu_scene.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
+#include "platform/images/picture_downloader.h"
+#include "platform/net/web_client.h"
+#include "platform/social/http_social_sdk.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/sdl_audio.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
-#include "platform/images/picture_downloader.h"
-#include "platform/net/web_client.h"
-#include "platform/social/http_social_sdk.h"
 
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("MainMenu",
-                        [](Engine::World& w) { w.CreateObject("TitleScreen")->AddComponent<TitleScreen>(); });
+    world.RegisterScene("MainMenu", BuildMainMenuScene);
     world.RegisterScene("Main", [](Engine::World&) {});
 }
 
@@ -59,8 +60,7 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     if (serverUrl.empty()) {
         serverUrl = "http://127.0.0.1:" + std::to_string(EmbeddedServer::PORT);
         if (dataDir.empty()) {
-            world.GetLog().Write(
-                "The game's server is not started without a data directory; playing offline");
+            world.GetLog().Write("The game's server is not started without a data directory; playing offline");
         } else {
             embedded = std::make_unique<EmbeddedServer>(dataDir);
             embedded->Start();
@@ -69,14 +69,19 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     }
     while (!serverUrl.empty() && serverUrl.back() == '/')
         serverUrl.pop_back();
-    world.SetService<BackendService>(
-        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
-    world.SetService<SocialSdk>(
-        std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<BackendService>(std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<SocialSdk>(std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
     world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
     world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>();
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+}
+
+void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {
+    if (!embedded)
+        return;
+    for (auto& line : embedded->TakeLog())
+        world.GetLog().Write(line);
 }
 
 }  // namespace
@@ -114,6 +119,22 @@ int RunClient(const ClientOptions& options) {
         renderer = std::move(sdl);
     }
 
+    // Sound is a switch the player keeps; a machine without a sound device simply plays nothing.
+    std::shared_ptr<Engine::Audio> audio;
+    if (options.headless) {
+        audio = std::make_shared<Engine::SilentAudio>();
+    } else {
+        std::string reason;
+        audio = Engine::SdlAudio::Open(reason);
+        if (!reason.empty())
+            world.GetLog().Write("Sound off: " + reason);
+    }
+    audio->BindPreference(world.Prefs(), "SoundEnabled", false);
+    world.SetService<Engine::Audio>(audio);
+
+    if (options.singlePlayer)
+        world.GetLog().Write("The single-player table is not in this build yet; the menu opens instead");
+
     RegisterScenes(world);
     {
         Engine::World::Scope scope(world);
@@ -138,9 +159,7 @@ int RunClient(const ClientOptions& options) {
             dt = std::min(dt, 0.1);  // a stall (a dragged window, a debugger) is not a leap in game time
         }
         last = frameStart;
-        if (embedded)
-            for (auto& line : embedded->TakeLog())
-                world.GetLog().Write(line);
+        WriteServerLog(world, embedded.get());
         world.Tick(dt);
 
         ++frame;
@@ -170,9 +189,11 @@ int RunClient(const ClientOptions& options) {
     if (embedded) {
         // Leaving joins the start anyway; waiting here first lets its outcome reach the log.
         embedded->WaitReady();
-        for (auto& line : embedded->TakeLog())
-            world.GetLog().Write(line);
+        WriteServerLog(world, embedded.get());
     }
     world.Prefs().Save(world.GetLog());
+    // Sound closes before the window's SDL shuts down.
+    world.SetService<Engine::Audio>(nullptr);
+    audio.reset();
     return 0;
 }

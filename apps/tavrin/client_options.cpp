@@ -4,8 +4,8 @@
 
 #include <charconv>
 
-#include <iostream>
 #include "platform/net/url.h"
+#include <iostream>
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options) {
     CLI::App app{"Tavrin: a card game of the twenty-one family.", "tavrin"};
@@ -22,6 +22,11 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         ->type_name("DIR");
     app.add_flag("--fixed-step", options.fixedStep,
                  "Advance the game clock by exactly 1/60 s per frame, without waiting for real time");
+    app.add_flag("--single-player", options.singlePlayer, "Open the single-player table at start-up");
+    auto* roomOption =
+        app.add_option("--room", options.room, "The table kind for --single-player (default: the first)")
+            ->type_name("ID");
+    app.add_flag("--autoplay", options.autoplay, "Let the computer routine play the local seat");
     app.add_option("--server", options.server,
                    "The tavrin-server to use, such as https://cards.example.org (default: the one on "
                    "127.0.0.1:48210, started in this process when none answers there)")
@@ -62,6 +67,10 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
                       << options.server << "'\n";
             return 2;
         }
+    }
+    if (*roomOption && !options.singlePlayer) {
+        std::cerr << "tavrin: --room chooses the table kind of --single-player; add --single-player\n";
+        return 2;
     }
     options.ignored = app.remaining();
     return std::nullopt;

@@ -10,11 +10,14 @@ struct ClientOptions {
     std::optional<long> frames;  // quit after this many frames
     std::string screenshot;      // PNG of the last frame, written before quitting
     std::string dataDir;
-    bool fixedStep = false;  // advance the game clock by exactly 1/60 s per frame
+    bool fixedStep = false;     // advance the game clock by exactly 1/60 s per frame
+    bool singlePlayer = false;  // open the single-player table straight from start-up
+    std::string room;           // the table kind's id for singlePlayer; empty: the first kind
+    bool autoplay = false;      // the computer routine drives the local seat
     std::optional<unsigned long long> seed;
     // Empty: the server on 127.0.0.1:48210, started in this process when none answers there.
     std::string server;
-    bool insecure = false;             // send passwords over plain http to a host outside this machine
+    bool insecure = false;  // send passwords over plain http to a host outside this machine
     std::vector<std::string> ignored;  // unknown options, reported and skipped
 };
 

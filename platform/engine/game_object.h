@@ -75,6 +75,11 @@ public:
 
     std::size_t ComponentCount() const { return _components.size(); }
 
+    // Root objects are drawn (and hit by the pointer) in ascending sorting order, and in creation
+    // order within one order: shared overlays that outlive scene loads stay on top.
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+
 private:
     friend class World;
     friend class Component;
@@ -92,6 +97,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _survivesSceneLoad = false;
+    int _sortingOrder = 0;
     std::shared_ptr<Lifetime> _lifetime = std::make_shared<Lifetime>();
 };
 

@@ -29,6 +29,14 @@ void Input::ReleasePointer(float x, float y) {
     _pointer.down = false;
 }
 
+void Input::CancelAll() {
+    _pointer.down = false;
+    _pointer.pressed = false;
+    _pointer.released = false;
+    for (int k : _held) _up.insert(k);
+    _held.clear();
+}
+
 void Input::EndFrame() {
     _down.clear();
     _up.clear();

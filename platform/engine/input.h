@@ -39,6 +39,9 @@ public:
     void MovePointer(float x, float y);
     void PressPointer(float x, float y);
     void ReleasePointer(float x, float y);
+    // Lets go of the pointer and every key without a release of the pointer (the window lost
+    // the focus): nothing counts as clicked.
+    void CancelAll();
     void AddText(const std::string& utf8) { _text += utf8; }
 
     bool GetKeyDown(Key key) const { return _down.count(static_cast<int>(key)) > 0; }

@@ -14,7 +14,7 @@ namespace Engine {
 class Input;
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     struct Options {
         std::string title = "Tavrin";
         int width = LOGICAL_WIDTH;
@@ -28,8 +28,17 @@ public:
 
     bool Headless() const override { return false; }
     void BeginFrame(Color clear) override;
+    float PixelScale() const override { return _scale; }
     void FillRect(const Rect& rect, Color color) override;
-    void DrawText(const std::string& utf8, float x, float y, float size, Color color, TextAlign align) override;
+    void FillRoundedRect(const Rect& rect, float radius, Color top, Color bottom, float softness) override;
+    void DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount, bool clockwise,
+                  float startDegrees) override;
+    void DrawImage(const Texture* texture, const Rect& rect, const DrawStyle& style) override;
+    void DrawText(const std::string& utf8, float x, float y, float size, Color color, TextAlign align,
+                  bool bold) override;
+    Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+    void PushClip(const Rect& rect) override;
+    void PopClip() override;
     void EndFrame() override;
     std::string SaveScreenshot(const std::string& path) override;
 
@@ -42,11 +51,13 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit SdlRenderer(std::unique_ptr<Impl> impl);
     void UpdateViewport();
 
     std::unique_ptr<Impl> _impl;
+    void ApplyClip();
+
     float _scale = 1, _offsetX = 0, _offsetY = 0;
 };
 

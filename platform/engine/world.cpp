@@ -229,13 +229,19 @@ void World::AdvanceToNextWake(double minStep, double maxStep) {
     Tick(step);
 }
 
+std::vector<GameObject*> World::RootsInRenderOrder() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : _objects)
+        if (object->IsAlive() && !object->_parent && object->_activeInHierarchy) roots.push_back(object.get());
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const GameObject* a, const GameObject* b) { return a->_sortingOrder < b->_sortingOrder; });
+    return roots;
+}
+
 void World::Render(Renderer& renderer) {
     Scope scope(*this);
-    const std::size_t count = _objects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* object = _objects[i].get();
-        if (object->IsAlive() && !object->_parent && object->_activeInHierarchy) RenderObject(*object, renderer);
-    }
+    for (GameObject* root : RootsInRenderOrder())
+        if (root->IsAlive() && root->_activeInHierarchy) RenderObject(*root, renderer);
 }
 
 void World::RenderObject(GameObject& object, Renderer& renderer) {

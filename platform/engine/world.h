@@ -92,6 +92,8 @@ public:
     // minStep when something waits frame by frame. For headless runs at full speed.
     void AdvanceToNextWake(double minStep, double maxStep);
     void Render(Renderer& renderer);
+    // The live, active root objects in drawing order.
+    std::vector<GameObject*> RootsInRenderOrder() const;
     bool InFrame() const { return _inFrame; }
 
     // --- single-instance objects (one slot per type, per world)

@@ -111,3 +111,21 @@ TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClientE2E, StartUpFlagsOfTheTableAreTakenAndCheckedTogether) {
+    const std::string data = TempDirectory("flags");
+    auto ok = RunProgram("tavrin", {"--headless", "--frames", "5", "--fixed-step", "--single-player",
+                                    "--room", "1", "--autoplay", "--data-dir", data});
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_EQ(ok.output.find("Unknown option"), std::string::npos) << ok.output;
+
+    auto lonelyRoom =
+        RunProgram("tavrin", {"--headless", "--frames", "2", "--room", "1", "--data-dir", data});
+    EXPECT_EQ(lonelyRoom.exitCode, 2);
+    EXPECT_NE(lonelyRoom.output.find("--single-player"), std::string::npos) << lonelyRoom.output;
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace

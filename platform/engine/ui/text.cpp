@@ -1,0 +1,120 @@
+#include "platform/engine/ui/text.h"
+
+#include <cmath>
+
+#include "platform/engine/ui/rect_transform.h"
+
+namespace Engine {
+
+float Text::FittedSize(Renderer& renderer, float width, float height) {
+    if (minFontSize <= 0 || minFontSize >= fontSize || !wrap)
+        return fontSize;
+    const std::string key = text + "|" + std::to_string(width) + "|" + std::to_string(height) + "|" +
+                            std::to_string(fontSize) + "|" + std::to_string(minFontSize) + "|" +
+                            std::to_string(renderer.PixelScale()) + (bold ? "b" : "");
+    if (key == _fitKey)
+        return _fitted;
+    float size = fontSize;
+    for (; size > minFontSize; size -= 1) {
+        const float lineHeight = renderer.MeasureText("Ag", size, bold).y * lineSpacing;
+        if (lineHeight * static_cast<float>(LayoutAt(renderer, width, size).size()) <= height)
+            break;
+    }
+    _fitKey = key;
+    _fitted = std::max(size, minFontSize);
+    return _fitted;
+}
+
+const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, float size) {
+    // Measures change a little with the window's scale (hinting), so the scale is part of the key.
+    if (text == _laidText && width == _laidWidth && size == _laidSize && bold == _laidBold &&
+        wrap == _laidWrap && renderer.PixelScale() == _laidScale)
+        return _lines;
+    _laidText = text;
+    _laidScale = renderer.PixelScale();
+    _laidWidth = width;
+    _laidSize = size;
+    _laidBold = bold;
+    _laidWrap = wrap;
+    _lines.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string paragraph = text.substr(start, end - start);
+        if (!wrap) {
+            _lines.push_back(paragraph);
+        } else {
+            std::string line;
+            std::size_t i = 0;
+            while (i <= paragraph.size()) {
+                std::size_t space = paragraph.find(' ', i);
+                if (space == std::string::npos)
+                    space = paragraph.size();
+                const std::string word = paragraph.substr(i, space - i);
+                const std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && renderer.MeasureText(candidate, size, bold).x > width) {
+                    _lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                i = space + 1;
+            }
+            _lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return _lines;
+}
+
+void Text::Draw(Renderer& renderer, const Rect& rect, Rgba c) {
+    if (text.empty())
+        return;
+    // Lines are laid out at the element's own size; a scaled parent (a panel popping in) scales
+    // the letters with it.
+    const Rect layout = GetRect()->LayoutRect();
+    const float scale = layout.w > 0 ? rect.w / layout.w : 1;
+    const float fitted = FittedSize(renderer, layout.w, layout.h);
+    const float size = fitted * scale;
+    const auto& lines = LayoutAt(renderer, layout.w, fitted);
+    const float lineHeight = renderer.MeasureText("Ag", fitted, bold).y * lineSpacing * scale;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    float y = rect.y;
+    if (vertical == Vertical::Middle)
+        y = rect.y + (rect.h - total) / 2;
+    if (vertical == Vertical::Bottom)
+        y = rect.y + rect.h - total;
+    const Color main = c.ToColor();
+    Rgba sh = shadowColor;
+    sh.a *= c.a;
+    const Color shadow = sh.ToColor();
+    for (const auto& line : lines) {
+        float x = rect.x;
+        TextAlign align = alignment;
+        const bool clip = showEnd && !wrap;
+        if (clip) {
+            const float w = renderer.MeasureText(line, size, bold).x;
+            if (w > rect.w) {
+                x = rect.x + rect.w;
+                align = TextAlign::Right;
+            }
+            renderer.PushClip(rect);
+        }
+        if (align == alignment) {
+            if (alignment == TextAlign::Center)
+                x = rect.x + rect.w / 2;
+            if (alignment == TextAlign::Right)
+                x = rect.x + rect.w;
+        }
+        if (shadow.a > 0)
+            renderer.DrawText(line, x + shadowOffset.x, y + shadowOffset.y, size, shadow, align, bold);
+        renderer.DrawText(line, x, y, size, main, align, bold);
+        if (clip)
+            renderer.PopClip();
+        y += lineHeight;
+    }
+}
+
+}  // namespace Engine

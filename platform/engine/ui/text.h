@@ -1,0 +1,55 @@
+#pragma once
+// A text of the user interface in DejaVu Sans, laid out in its rectangle: wrapped at word
+// boundaries (or kept on one line, showing its end when it does not fit, as input fields do),
+// aligned horizontally and vertically, with an optional soft shadow for legibility on the felt.
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/ui/graphic.h"
+
+namespace Engine {
+
+class Text : public Graphic {
+  public:
+    enum class Vertical { Top, Middle, Bottom };
+
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    float fontSize = 24;
+    bool bold = false;
+    TextAlign alignment = TextAlign::Left;
+    Vertical vertical = Vertical::Middle;
+    bool wrap = true;
+    bool showEnd = false;  // one line that does not fit shows its end, clipped to the rectangle
+    float lineSpacing = 1.0f;
+    // Above 0: the letters shrink, down to this size, until the wrapped text fits the height.
+    float minFontSize = 0;
+    Rgba shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{0, 2};
+
+    // The lines as last laid out (for tests and for the caret of input fields).
+    const std::vector<std::string>& Lines() const { return _lines; }
+    // Lays the text out for a width with a renderer's measurements.
+    const std::vector<std::string>& Layout(Renderer& renderer, float width) {
+        return LayoutAt(renderer, width, fontSize);
+    }
+    // The font size drawn: fontSize, or less to fit the height when minFontSize is set.
+    float FittedSize(Renderer& renderer, float width, float height);
+
+  protected:
+    void Draw(Renderer& renderer, const Rect& rect, Rgba color) override;
+
+  private:
+    const std::vector<std::string>& LayoutAt(Renderer& renderer, float width, float size);
+
+    std::vector<std::string> _lines;
+    std::string _laidText;
+    float _laidWidth = -1, _laidSize = -1, _laidScale = 0;
+    bool _laidBold = false, _laidWrap = true;
+    std::string _fitKey;
+    float _fitted = 0;
+};
+
+}  // namespace Engine

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     options.threads = threads;
     options.logRequests = false;
     options.config.attemptsPerAddress = INT_MAX;
+    options.limits = {1e9, 1e9, 1 << 20, 1 << 20, std::chrono::milliseconds(30000)};
     Tavrin::Server::TavrinServer server(options);
     std::uint16_t port = server.Start();
     auto& storage = server.GetServices().GetStorage();

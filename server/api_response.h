@@ -13,6 +13,8 @@ struct ApiResponse {
     std::string error;
     // What went wrong inside, for the log only; never sent.
     std::string detail;
+    // Seconds for a Retry-After header; 0 for none.
+    int retryAfter = 0;
 };
 
 }  // namespace Tavrin::Server

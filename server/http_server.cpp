@@ -17,6 +17,7 @@
 #include "server/api_router.h"
 #include "server/metrics.h"
 #include "server/request_log.h"
+#include "server/token_bucket.h"
 #include "server/upgrade_request.h"
 #include "server/websocket_endpoint.h"
 
@@ -42,6 +43,8 @@ struct HttpServer::Impl {
     std::mutex connectionsMutex;
     std::condition_variable connectionsGone;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+    // Open connections per address, those refused for being over the limit not counted.
+    std::unordered_map<std::string, int> perAddress;
 
     // Declared last so that they go first: connections still queued in the context reach the
     // members above when they are destroyed.
@@ -51,6 +54,7 @@ struct HttpServer::Impl {
 
     Impl(const ApiRouter& r, Metrics& m, const RequestLog& l) : router(r), metrics(m), log(l) {}
     void Accept();
+    void Admit(tcp::socket socket);
 };
 
 namespace {
@@ -58,11 +62,14 @@ namespace {
 // One client connection: read a request, answer it, repeat while the client keeps it alive.
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(tcp::socket socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {
-        beast::error_code ec;
-        auto endpoint = _stream.socket().remote_endpoint(ec);
-        if (!ec)
-            _remote = endpoint.address().to_string();
+    // `overLimit`: its address has as many connections open as allowed; it is told so and closed.
+    Connection(tcp::socket socket, std::string remote, bool overLimit, HttpServer::Impl& server)
+        : _stream(std::move(socket)),
+          _server(server),
+          _remote(std::move(remote)),
+          _overLimit(overLimit),
+          _budget(server.options.limits.requestsPerSecond, server.options.limits.burst,
+                  TokenBucket::Clock::now()) {
         _server.metrics.ConnectionOpened();
     }
 
@@ -70,6 +77,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _server.metrics.ConnectionClosed();
         std::lock_guard lock(_server.connectionsMutex);
         _server.connections.erase(this);
+        if (!_overLimit) {
+            auto found = _server.perAddress.find(_remote);
+            if (found != _server.perAddress.end() && --found->second <= 0)
+                _server.perAddress.erase(found);
+        }
         _server.connectionsGone.notify_all();
     }
 
@@ -77,6 +89,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
         {
             std::lock_guard lock(_server.connectionsMutex);
             _server.connections[this] = weak_from_this();
+            if (!_overLimit)
+                ++_server.perAddress[_remote];
+        }
+        if (_overLimit) {
+            net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+                self->Refuse(429, "TooManyRequests",
+                             "Too many connections from your address. Please try again in a moment.", 1);
+            });
+            return;
         }
         net::dispatch(_stream.get_executor(),
                       beast::bind_front_handler(&Connection::Read, shared_from_this()));
@@ -97,7 +118,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _parser.emplace();
         _parser->body_limit(_server.options.bodyLimit);
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
-        _stream.expires_after(_server.options.idleTimeout);
+        _stream.expires_after(_server.options.limits.idleTimeout);
         _reading = true;
         http::async_read(_stream, _buffer, *_parser,
                          beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
@@ -117,7 +138,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return Close();
 
         auto& request = _parser->get();
-        if (beast::websocket::is_upgrade(request)) {
+        auto wait = _budget.Take(TokenBucket::Clock::now());
+        if (wait == TokenBucket::Clock::duration::zero() && beast::websocket::is_upgrade(request)) {
             auto found =
                 _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
             if (found != _server.endpoints.end()) {
@@ -136,7 +158,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         api.authorization = std::string(request[http::field::authorization]);
         api.body = std::move(request.body());
         ApiResponse answer;
-        if (!api.SetTarget(std::string(request.target())))
+        if (wait > TokenBucket::Clock::duration::zero()) {
+            // Counted but not served: the client waits and the connection stays open.
+            api.SetTarget(std::string(request.target()));
+            answer = ApiRouter::Error(429, "TooManyRequests", "Too many requests. Please wait a moment.");
+            answer.retryAfter = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+        } else if (!api.SetTarget(std::string(request.target())))
             answer = ApiRouter::Error(400, "InvalidRequest", "The address could not be read.");
         else
             answer = _server.router.Handle(api);
@@ -146,8 +173,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Write(answer, request.keep_alive() && !_server.stopping, request.version());
     }
 
-    void Refuse(int status, const char* code, const char* message) {
+    void Refuse(int status, const char* code, const char* message, int retryAfter = 0) {
         ApiResponse answer = ApiRouter::Error(status, code, message);
+        answer.retryAfter = retryAfter;
         ApiRequest api;
         api.remoteAddress = _remote;
         _server.metrics.CountRequest(status, 0);
@@ -163,10 +191,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _response.set(http::field::server, "tavrin-server");
         _response.set(http::field::content_type, answer.contentType);
         _response.set(http::field::cache_control, "no-store");
+        if (answer.retryAfter > 0)
+            _response.set(http::field::retry_after, std::to_string(answer.retryAfter));
         _response.keep_alive(keepAlive);
         _response.body() = answer.body;
         _response.prepare_payload();
-        _stream.expires_after(_server.options.idleTimeout);
+        _stream.expires_after(_server.options.limits.idleTimeout);
         http::async_write(_stream, _response,
                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                               if (ec || !keepAlive)
@@ -203,6 +233,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     http::response<http::string_body> _response;
     HttpServer::Impl& _server;
     std::string _remote;
+    bool _overLimit;
+    TokenBucket _budget;
     bool _reading = false;
     bool _refused = false;
     std::array<char, 4096> _scratch{};
@@ -210,12 +242,32 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 }  // namespace
 
+void HttpServer::Impl::Admit(tcp::socket socket) {
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    std::string address = ec ? std::string() : endpoint.address().to_string();
+    bool full = false;
+    bool overLimit = false;
+    {
+        std::lock_guard lock(connectionsMutex);
+        full = connections.size() >= static_cast<std::size_t>(std::max(1, options.limits.connections));
+        auto found = perAddress.find(address);
+        overLimit = found != perAddress.end() && found->second >= options.limits.connectionsPerAddress;
+    }
+    // At the overall cap even a refusal would cost a connection: close at once.
+    if (full) {
+        socket.close(ec);
+        return;
+    }
+    std::make_shared<Connection>(std::move(socket), std::move(address), overLimit, *this)->Start();
+}
+
 void HttpServer::Impl::Accept() {
     acceptor->async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
         if (stopping || !acceptor->is_open())
             return;
         if (!ec)
-            std::make_shared<Connection>(std::move(socket), *this)->Start();
+            Admit(std::move(socket));
         Accept();
     });
 }

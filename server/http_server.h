@@ -1,13 +1,16 @@
 #pragma once
 // The HTTP transport (Boost.Beast over Asio): accepts connections on a pool of threads, reads each
 // request with size caps and an idle timeout, hands it to the ApiRouter and writes the answer;
-// WebSocket upgrades go to the endpoint registered for their path. Stop closes the listener,
+// WebSocket upgrades go to the endpoint registered for their path. Each connection has a request
+// budget (429 with Retry-After beyond it); connections are capped per address and in all. Stop
+// closes the listener,
 // lets requests in progress finish and closes idle connections. Owned by TavrinServer.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "server/connection_limits.h"
 
 namespace Tavrin::Server {
 
@@ -22,7 +25,7 @@ struct HttpServerOptions {
     int threads = 0;             // 0: one per processor, at least 4
     std::size_t bodyLimit = 64 * 1024;
     std::size_t headerLimit = 16 * 1024;
-    std::chrono::milliseconds idleTimeout{30000};
+    ConnectionLimits limits;
 };
 
 class HttpServer {

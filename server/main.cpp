@@ -91,6 +91,21 @@ int main(int argc, char** argv) {
     app.add_option("--logins-per-address", options.config.attemptsPerAddress,
                    "Log-in attempts allowed per network address in five minutes")
         ->default_val(options.config.attemptsPerAddress);
+    auto& limits = options.limits;
+    app.add_option("--requests-per-second", limits.requestsPerSecond,
+                   "Requests a second allowed on one connection, on average")
+        ->default_val(limits.requestsPerSecond)
+        ->check(CLI::PositiveNumber);
+    app.add_option("--burst", limits.burst, "Requests allowed at once on one connection")
+        ->default_val(limits.burst)
+        ->check(CLI::Range(1.0, 1e9));
+    app.add_option("--connections-per-address", limits.connectionsPerAddress,
+                   "Open connections allowed from one network address")
+        ->default_val(limits.connectionsPerAddress)
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_option("--max-connections", limits.connections, "Open connections allowed in all")
+        ->default_val(limits.connections)
+        ->check(CLI::Range(1, 1 << 20));
 
     auto* admin = app.add_subcommand("admin", "Edit the server's database");
     admin->require_subcommand(1);

@@ -37,6 +37,7 @@ std::uint16_t TavrinServer::Start() {
     http.bind = _options.bind;
     http.port = _options.port;
     http.threads = threads;
+    http.limits = _options.limits;
     _port = _http->Start(http);
     _log->Note("listening on " + _options.bind + ":" + std::to_string(_port) + ", database " +
                _storage->Describe());

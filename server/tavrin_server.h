@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "server/connection_limits.h"
 #include "services/service_config.h"
 
 namespace Tavrin::Services {
@@ -34,6 +35,7 @@ struct TavrinServerOptions {
     std::filesystem::path titleDataDir;
     int threads = 0;
     bool logRequests = true;
+    ConnectionLimits limits;
     Services::ServiceConfig config = Services::ServiceConfig::Default();
 };
 

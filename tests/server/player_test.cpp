@@ -184,6 +184,45 @@ TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {
         EXPECT_EQ(board[t]["value"], (kThreads - 1 - t) * 1000 + kWrites);
 }
 
+TEST_F(PlayerTest, CoalescedCoinWritesArrivingOutOfOrderEndAtTheLatest) {
+    // One client's chip mirror with many writes in flight at once, overtaking each other, while
+    // other statistics of the same player are written beside them.
+    constexpr int kThreads = 8;
+    constexpr int kSequences = 96;
+    auto [me, ticket] = NewGuest();
+    std::vector<std::thread> threads;
+    std::vector<int> applied(kSequences + 1, -1);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            // Each thread sends its share latest first, so most writes land after a later one.
+            for (int sequence = kSequences - t; sequence > 0; sequence -= kThreads) {
+                auto reply = Client().Post(
+                    "/api/player/statistics",
+                    json{{"statistics", {{"Coins", 1000 + sequence}}}, {"sequence", sequence}}, ticket);
+                applied[sequence] = reply.status == 200 ? int(reply.Json()["applied"].get<bool>()) : -1;
+                Client().Post("/api/player/statistics",
+                              json{{"statistics", {{"Hands" + std::to_string(t), sequence}}}}, ticket);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int sequence = 1; sequence <= kSequences; ++sequence)
+        EXPECT_NE(applied[sequence], -1) << sequence;
+    EXPECT_EQ(applied[kSequences], 1);
+    auto stats = Client().Get("/api/player/" + me, ticket).Json()["statistics"];
+    EXPECT_EQ(stats["Coins"], 1000 + kSequences);
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(stats["Hands" + std::to_string(t)], 1 + (kSequences - t - 1) % kThreads) << t;
+    // Nothing older gets in afterwards.
+    EXPECT_FALSE(
+        Client()
+            .Post("/api/player/statistics", json{{"statistics", {{"Coins", 5}}}, {"sequence", 1}}, ticket)
+            .Json()["applied"]
+            .get<bool>());
+    EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 1000 + kSequences);
+}
+
 TEST_F(PlayerTest, FriendsByIdOrNameAndFromTheSocialNetwork) {
     auto [me, ticket] = NewGuest("Me");
     auto [bob, bobTicket] = NewGuest("Bob");

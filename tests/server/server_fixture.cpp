@@ -15,6 +15,7 @@ Server::TavrinServerOptions ServerFixture::Options() {
     options.threads = 4;
     options.database = _database;
     options.logRequests = false;
+    options.limits = _limits;
     options.titleDataDir = std::filesystem::path(TAVRIN_SOURCE_ASSETS) / "title_data";
     options.config = Services::ServiceConfig::ForTests();
     options.config.now = [clock = _clock] { return clock->load(); };
@@ -29,10 +30,12 @@ void ServerFixture::SetUp() {
     std::filesystem::create_directories(_dir);
 #ifdef TAVRIN_SERVER_TESTS_ON_POSTGRES
     const char* cluster = std::getenv("TAVRIN_TEST_POSTGRES");
-    if (!cluster || !*cluster) GTEST_SKIP() << "TAVRIN_TEST_POSTGRES is not set: no PostgreSQL cluster to test on";
+    if (!cluster || !*cluster)
+        GTEST_SKIP() << "TAVRIN_TEST_POSTGRES is not set: no PostgreSQL cluster to test on";
     _schema = "s" + std::to_string(random()) + std::to_string(random());
-    Services::PostgresStorage(cluster, 1).Write(
-        [&](Services::StorageTransaction& tx) { tx.Execute("CREATE SCHEMA " + _schema); });
+    Services::PostgresStorage(cluster, 1).Write([&](Services::StorageTransaction& tx) {
+        tx.Execute("CREATE SCHEMA " + _schema);
+    });
     _database = std::string(cluster) + " options='-c search_path=" + _schema + "'";
 #endif
     _server = std::make_unique<Server::TavrinServer>(Options());
@@ -42,8 +45,9 @@ void ServerFixture::SetUp() {
 void ServerFixture::TearDown() {
     _server.reset();
     if (!_schema.empty()) {
-        Services::PostgresStorage(std::getenv("TAVRIN_TEST_POSTGRES"), 1).Write(
-            [&](Services::StorageTransaction& tx) { tx.Execute("DROP SCHEMA " + _schema + " CASCADE"); });
+        Services::PostgresStorage(std::getenv("TAVRIN_TEST_POSTGRES"), 1)
+            .Write(
+                [&](Services::StorageTransaction& tx) { tx.Execute("DROP SCHEMA " + _schema + " CASCADE"); });
     }
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);

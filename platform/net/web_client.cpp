@@ -9,6 +9,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/version.hpp>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +22,8 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 struct WebClient::Impl {
+    static constexpr int MAX_IN_FLIGHT = 6;
+
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     asio::ssl::context tls{asio::ssl::context::tls_client};
@@ -28,6 +31,13 @@ struct WebClient::Impl {
     std::mutex mutex;
     std::function<void()> beforeFirst;
     bool started = false;
+    // Network thread only: requests beyond the few in flight wait their turn, so that a screen of
+    // avatars does not open a connection each at once.
+    int active = 0;
+    std::deque<std::pair<WebRequest, WebClient::Callback>> waiting;
+
+    void Pump();
+    void Begin(WebRequest request, WebClient::Callback callback);
 
     Impl() {
         tls.set_default_verify_paths();
@@ -194,35 +204,55 @@ void WebClient::SetBeforeFirstRequest(std::function<void()> wait) {
     _impl->beforeFirst = std::move(wait);
 }
 
+void WebClient::Impl::Pump() {
+    while (active < MAX_IN_FLIGHT && !waiting.empty()) {
+        auto [request, callback] = std::move(waiting.front());
+        waiting.pop_front();
+        Begin(std::move(request), std::move(callback));
+    }
+}
+
+void WebClient::Impl::Begin(WebRequest request, WebClient::Callback callback) {
+    ++active;
+    // The turn ends when the answer (or the failure) has been handed over.
+    WebClient::Callback done = [this, callback = std::move(callback)](WebResponse response) {
+        callback(std::move(response));
+        --active;
+        asio::post(io, [this] { Pump(); });
+    };
+    auto url = Url::Parse(request.url);
+    if (!url) {
+        WebResponse response;
+        response.error = "not an http(s) address: " + request.url;
+        done(std::move(response));
+        return;
+    }
+    if (url->Secure()) {
+        beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+        std::make_shared<Exchange<beast::ssl_stream<beast::tcp_stream>>>(io, std::move(stream), *url,
+                                                                         std::move(request), std::move(done))
+            ->Run();
+    } else {
+        std::make_shared<Exchange<beast::tcp_stream>>(io, beast::tcp_stream(io), *url, std::move(request),
+                                                      std::move(done))
+            ->Run();
+    }
+}
+
 void WebClient::Send(WebRequest request, Callback callback) {
-    asio::post(_impl->io, [impl = _impl.get(), request = std::move(request),
-                           callback = std::move(callback)]() mutable {
-        std::function<void()> wait;
-        {
-            std::lock_guard lock(impl->mutex);
-            if (!impl->started) {
-                impl->started = true;
-                wait = std::move(impl->beforeFirst);
-            }
-        }
-        if (wait)
-            wait();
-        auto url = Url::Parse(request.url);
-        if (!url) {
-            WebResponse response;
-            response.error = "not an http(s) address: " + request.url;
-            callback(std::move(response));
-            return;
-        }
-        if (url->Secure()) {
-            beast::ssl_stream<beast::tcp_stream> stream(impl->io, impl->tls);
-            std::make_shared<Exchange<beast::ssl_stream<beast::tcp_stream>>>(
-                impl->io, std::move(stream), *url, std::move(request), std::move(callback))
-                ->Run();
-        } else {
-            std::make_shared<Exchange<beast::tcp_stream>>(impl->io, beast::tcp_stream(impl->io), *url,
-                                                          std::move(request), std::move(callback))
-                ->Run();
-        }
-    });
+    asio::post(_impl->io,
+               [impl = _impl.get(), request = std::move(request), callback = std::move(callback)]() mutable {
+                   std::function<void()> wait;
+                   {
+                       std::lock_guard lock(impl->mutex);
+                       if (!impl->started) {
+                           impl->started = true;
+                           wait = std::move(impl->beforeFirst);
+                       }
+                   }
+                   if (wait)
+                       wait();
+                   impl->waiting.emplace_back(std::move(request), std::move(callback));
+                   impl->Pump();
+               });
 }

@@ -33,6 +33,8 @@ void BackendFixture::SetUp() {
     options.titleDataDir = std::filesystem::path(TAVRIN_SOURCE_ASSETS) / "title_data";
     options.config = Services::ServiceConfig::ForTests();
     options.config.attemptsPerAddress = 100000;
+    // Few connections per address, so that a client opening too many at once shows.
+    options.limits.connectionsPerAddress = 8;
     _server = std::make_unique<Server::TavrinServer>(options);
     _server->Start();
     _web = std::make_shared<WebClient>();

@@ -51,6 +51,19 @@ TEST_P(ImageTaskTest, APictureIsDownloadedOnceAndSharedByLaterTasks) {
     EXPECT_FALSE(reloaded.IsDone());
 }
 
+TEST_P(ImageTaskTest, AScreenOfAvatarsLoadsWithinTheServersConnectionCap) {
+    auto& client = NewClient();
+    Engine::World::Scope scope(*client.world);
+    std::vector<ImageTask> tasks;
+    for (int i = 0; i < 30; ++i)
+        tasks.emplace_back(PictureUrl());
+    ASSERT_TRUE(RunUntil(client, [&] {
+        return std::all_of(tasks.begin(), tasks.end(), [](const ImageTask& task) { return task.IsDone(); });
+    }));
+    for (const auto& task : tasks)
+        EXPECT_TRUE(task.Sprite()) << task.Error().value_or("");
+}
+
 TEST_P(ImageTaskTest, BuiltInAvatarsNeedNoDownload) {
     auto& client = NewClient();
     Engine::World::Scope scope(*client.world);

@@ -8,6 +8,7 @@
 #include "platform/backend/backend_service.h"
 #include "platform/engine/invalid_operation.h"
 #include "platform/rooms/room_network_settings.h"
+#include "platform/rooms/room_service.h"
 #include "platform/social/social_access_token.h"
 
 struct BackendManager::Shared {
@@ -405,6 +406,8 @@ void BackendManager::AuthenticateWithRealtime(const std::string& playerId, const
         rooms = world.GetService<RoomNetworkSettings>();
     }
     rooms->SetLocalPlayerName(playerId);
+    if (auto* service = world.GetService<Rooms::RoomService>())
+        service->SetLocalPlayerName(playerId);
     AuthenticationValues values;
     values.AuthType = AuthenticationValues::CUSTOM;
     values.Parameters = {{"username", playerId}, {"token", token}};

@@ -48,8 +48,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty defaults mark themselves, so the frame loop stops calling hooks that do nothing.
+    // An override must not call them.
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Draws this component; called in hierarchy order while active and enabled.
@@ -65,6 +67,8 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableHookRan = false;  // OnEnable ran without a matching OnDisable yet
+    bool _noUpdate = false;
+    bool _noLateUpdate = false;
     std::vector<std::shared_ptr<TaskState>> _tasks;
 };
 

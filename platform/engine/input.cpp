@@ -38,8 +38,8 @@ void Input::CancelAll() {
 }
 
 void Input::EndFrame() {
-    _down.clear();
-    _up.clear();
+    if (!_down.empty()) _down.clear();
+    if (!_up.empty()) _up.clear();
     _text.clear();
     _pointer.pressed = false;
     _pointer.released = false;

@@ -3,9 +3,10 @@
 // here from any thread, and the main loop drains it before Update, so game state is touched on
 // the main thread only.
 
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace Engine {
 
@@ -18,7 +19,8 @@ public:
 
 private:
     mutable std::mutex _mutex;
-    std::deque<std::function<void()>> _pending;
+    std::vector<std::function<void()>> _pending;
+    std::atomic<bool> _hasPending{false};  // lets an empty drain skip the lock
 };
 
 }  // namespace Engine

@@ -74,6 +74,7 @@ struct TaskState {
 
     WaitKind wait = WaitKind::None;
     double until = 0;
+    std::uint64_t timerSerial = 0;  // tells a timer entry of the current wait from stale ones
     std::int64_t notBeforeFrame = 0;
     std::function<bool()> condition;
     std::shared_ptr<TaskState> child;

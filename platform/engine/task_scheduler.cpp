@@ -69,9 +69,11 @@ void TaskScheduler::Suspend(TaskState& state, WaitKind kind, double until, std::
     switch (kind) {
         case WaitKind::ScaledTime:
             state.until = _clock.Time() + until;
+            ++state.timerSerial;
             break;
         case WaitKind::RealTime:
             state.until = _clock.UnscaledTime() + until;
+            ++state.timerSerial;
             break;
         default:
             state.until = until;
@@ -110,10 +112,10 @@ void TaskScheduler::Resume(const std::shared_ptr<TaskState>& state) {
 void TaskScheduler::Enqueue(const std::shared_ptr<TaskState>& state) {
     switch (state->wait) {
         case WaitKind::ScaledTime:
-            _scaledTimers.push({state->until, ++_order, state});
+            _scaledTimers.push({state->until, ++_order, state->timerSerial, state});
             break;
         case WaitKind::RealTime:
-            _realTimers.push({state->until, ++_order, state});
+            _realTimers.push({state->until, ++_order, state->timerSerial, state});
             break;
         case WaitKind::EndOfFrame:
             _endOfFrame.push_back(state);
@@ -135,6 +137,18 @@ void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {
     Finish(*state);
 }
 
+void TaskScheduler::Wake(const TaskHandle& task) {
+    auto state = task.State();
+    if (!state || state->finished || state->executing) return;
+    TimerHeap* heap = state->wait == WaitKind::ScaledTime ? &_scaledTimers
+                      : state->wait == WaitKind::RealTime ? &_realTimers
+                                                          : nullptr;
+    if (!heap) return;
+    state->until = state->wait == WaitKind::ScaledTime ? _clock.Time() : _clock.UnscaledTime();
+    ++state->timerSerial;  // the entry of the old deadline is now stale
+    heap->push({state->until, ++_order, state->timerSerial, state});
+}
+
 void TaskScheduler::Finish(TaskState& state) {
     if (state.finished) return;
     state.finished = true;
@@ -154,14 +168,14 @@ void TaskScheduler::PopDue(TimerHeap& heap, double now, std::int64_t frame,
     while (!heap.empty() && heap.top().until <= now) {
         TimerEntry entry = heap.top();
         heap.pop();
-        if (entry.state->finished) continue;
+        if (entry.state->finished || entry.serial != entry.state->timerSerial) continue;
         if (entry.state->notBeforeFrame > frame) {
             _scratch.push_back(std::move(entry.state));
             continue;
         }
         ready.push_back(std::move(entry.state));
     }
-    for (auto& s : _scratch) heap.push({s->until, ++_order, std::move(s)});
+    for (auto& s : _scratch) heap.push({s->until, ++_order, s->timerSerial, std::move(s)});
     _scratch.clear();
 }
 
@@ -172,7 +186,8 @@ void TaskScheduler::RunFrame() {
     PopDue(_realTimers, _clock.UnscaledTime(), frame, _ready);
 
     std::vector<std::shared_ptr<TaskState>> waiting;
-    waiting.swap(_perFrame);
+    waiting.swap(_waitingScratch);
+    waiting.swap(_perFrame);  // _perFrame takes the spare storage, waiting holds this frame's list
     for (auto& state : waiting) {
         if (state->finished) continue;
         if (state->notBeforeFrame > frame) {
@@ -207,9 +222,13 @@ void TaskScheduler::RunFrame() {
         }
     }
 
-    // Resuming may start and finish other tasks, and may run RunFrame's containers; work on a copy.
-    auto ready = std::move(_ready);
-    _ready.clear();
+    waiting.clear();
+    _waitingScratch.swap(waiting);
+
+    // Resuming may start and finish other tasks; work on a list of its own.
+    std::vector<std::shared_ptr<TaskState>> ready;
+    ready.swap(_readyScratch);
+    ready.swap(_ready);
     for (auto& state : ready) {
         if (state->finished) continue;
         if (!OwnerAlive(*state)) {
@@ -218,6 +237,8 @@ void TaskScheduler::RunFrame() {
         }
         Resume(state);
     }
+    ready.clear();
+    _readyScratch.swap(ready);
 }
 
 void TaskScheduler::RunEndOfFrame() {

@@ -23,6 +23,10 @@ public:
     // Runs the task until its first wait; an owner whose object is inactive cannot start one.
     TaskHandle Start(Component& owner, Task task);
     void Stop(const std::shared_ptr<TaskState>& state);
+    // Ends a task's timed wait now: it resumes in the next frame pass (never in the frame its
+    // wait began). Lets a task sleep until a deadline and still react at once to an event,
+    // without checking a condition every frame. Other waits are left alone.
+    void Wake(const TaskHandle& task);
 
     // Resumes every task whose wait is over. Called once per frame, after Update.
     void RunFrame();
@@ -43,6 +47,7 @@ private:
     struct TimerEntry {
         double until;
         std::uint64_t order;
+        std::uint64_t serial;
         std::shared_ptr<TaskState> state;
         bool operator>(const TimerEntry& other) const {
             return until != other.until ? until > other.until : order > other.order;
@@ -67,6 +72,9 @@ private:
     std::vector<std::shared_ptr<TaskState>> _endOfFrame;
     std::vector<std::shared_ptr<TaskState>> _ready;
     std::vector<std::shared_ptr<TaskState>> _scratch;
+    // Spare storage for the lists a frame pass works on, kept so a pass allocates nothing.
+    std::vector<std::shared_ptr<TaskState>> _waitingScratch;
+    std::vector<std::shared_ptr<TaskState>> _readyScratch;
 };
 
 }  // namespace Engine

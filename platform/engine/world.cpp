@@ -188,11 +188,11 @@ void World::Tick(double realSeconds) {
             c.Start();
             if (!c.IsActiveAndEnabled()) return;
         }
-        c.Update();
+        if (!c._noUpdate) c.Update();
     });
     _tasks.RunFrame();
     ForEachLiveComponent([](Component& c) {
-        if (c._started) c.LateUpdate();
+        if (c._started && !c._noLateUpdate) c.LateUpdate();
     });
     _inFrame = false;
     if (_hasPendingScene) {

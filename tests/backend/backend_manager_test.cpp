@@ -8,6 +8,7 @@
 #include "backend/social_manager.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
+#include "platform/rooms/offline_rooms.h"
 #include "platform/rooms/room_network_settings.h"
 #include "platform/social/in_process_social_sdk.h"
 #include "services/players.h"
@@ -125,6 +126,8 @@ class BackendManagerTest : public BackendFixture {
 TEST_P(BackendManagerTest, NewGuestRunsTheWholeChainInOrder) {
     auto& client = NewClient();
     client.world->Prefs().SetString("Token", "push-token-1");
+    auto roomService = std::make_shared<Rooms::OfflineRooms>(*client.world);
+    client.world->SetService<Rooms::RoomService>(roomService);
     int loggedIn = 0;
     bool loggedInBeforeCompletion = false;
     std::optional<Engine::Subscription> subscription;
@@ -159,6 +162,7 @@ TEST_P(BackendManagerTest, NewGuestRunsTheWholeChainInOrder) {
     auto* rooms = client.world->GetService<RoomNetworkSettings>();
     ASSERT_TRUE(rooms && rooms->AuthValues());
     EXPECT_EQ(rooms->LocalPlayerName(), id);
+    EXPECT_EQ(roomService->LocalPlayerName(), id);
     EXPECT_EQ(rooms->AuthValues()->AuthType, 0);
     EXPECT_EQ(rooms->AuthValues()->UserId, id);
     EXPECT_EQ(rooms->AuthValues()->Parameters.at("username"), id);

@@ -203,3 +203,41 @@ TEST(TaskIdle, AdvanceToNextWakeSkipsIdleTime) {
 }
 
 }  // namespace
+
+namespace {
+
+Engine::Task SleepsUntil(double seconds, double& wokeAt, Engine::World& world) {
+    co_await Engine::WaitForSeconds{seconds};
+    wokeAt = world.GetClock().Time();
+}
+
+}  // namespace
+
+TEST(TaskWakeTest, WakeEndsATimedWaitInTheNextFrameAndTheOldDeadlineIsForgotten) {
+    World world{{.seed = 1, .quietLog = true}};
+    auto* host = world.CreateObject("host")->AddComponent<Host>();
+    double wokeAt = -1;
+    auto task = host->StartCoroutine(SleepsUntil(10, wokeAt, world));
+    world.Tick(1.0);
+    world.Tasks().Wake(task);
+    EXPECT_EQ(wokeAt, -1) << "a wake takes effect in a frame pass, not inside the call";
+    world.Tick(0.5);
+    EXPECT_DOUBLE_EQ(wokeAt, 1.5);
+    EXPECT_FALSE(task.IsRunning());
+
+    // A task that sleeps again after a wake is not resumed by the stale entry of its first wait.
+    int resumes = 0;
+    auto twice = [](int& count) -> Engine::Task {
+        co_await Engine::WaitForSeconds{2};
+        ++count;
+        co_await Engine::WaitForSeconds{100};
+        ++count;
+    };
+    auto second = host->StartCoroutine(twice(resumes));
+    world.Tasks().Wake(second);
+    world.Tick(0.1);
+    EXPECT_EQ(resumes, 1);
+    world.FastForward(5, 0.5);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_TRUE(second.IsRunning());
+}

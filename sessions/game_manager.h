@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "sessions/load_game_data.h"
+#include "ui/singleton.h"
+
+namespace Tavrin {
+
+// Keeps the table to open across the scene switch and performs the switches between the menu
+// scene "MainMenu" and the table scene "Main". Its record is held per world for the whole run
+// (one copy per client); every member is static and reaches the current world.
+class GameManager : public Singleton<GameManager> {
+  public:
+    static constexpr const char* MAIN_SCENE = "Main";
+    static constexpr const char* MENU_SCENE = "MainMenu";
+
+    static void LoadTheGame(const Tavrin::LoadGameData& data);
+    // A single-player table of that kind.
+    static void LoadTheGame(const std::string& roomInfoId);
+    static void LoadTheMainMenu();
+
+    static Tavrin::LoadGameData LoadGameData();
+    static void SetLoadGameData(const Tavrin::LoadGameData& data);
+    static bool MultiPlayer() { return LoadGameData().MultiPlayer; }
+    // The table kind's id, not the record.
+    static std::string RoomInfo() { return LoadGameData().RoomInfoId; }
+    // True while a table is open (the scene holds a level manager).
+    static bool PlayingGame();
+};
+
+}  // namespace Tavrin

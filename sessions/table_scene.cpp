@@ -1,0 +1,44 @@
+#include "sessions/table_scene.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/rooms/network_object.h"
+#include "platform/rooms/offline_rooms.h"
+#include "sessions/game_manager.h"
+#include "sessions/level_manager_provider.h"
+#include "sessions/single_player/level_manager.h"
+#include "table/banker.h"
+#include "table/player.h"
+#include "table/seat_slots.h"
+
+namespace Tavrin {
+
+void TableScene::RegisterPlayerTemplate(Engine::World& world) {
+    world.RegisterTemplate("Player", [](Engine::GameObject& object) {
+        object.AddComponent<Rooms::NetworkObject>();
+        object.AddComponent<Player>();
+    });
+}
+
+void TableScene::Register(Engine::World& world, Decorate decorate) {
+    RegisterPlayerTemplate(world);
+    world.RegisterScene(GameManager::MAIN_SCENE, [decorate](Engine::World& w) {
+        Build(w);
+        if (decorate)
+            decorate(w);
+    });
+}
+
+void TableScene::Build(Engine::World& world) {
+    if (!GameManager::MultiPlayer())
+        world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
+    world.CreateObject("SeatSlots")->AddComponent<SeatSlots>();
+    world.CreateObject("Banker")->AddComponent<Banker>();
+
+    Engine::GameObject* singlePlayer = world.CreateObject("SinglePlayerLevelManager");
+    singlePlayer->SetActive(false);
+    singlePlayer->AddComponent<SinglePlayer::LevelManager>();
+    world.CreateObject("LevelManagerProvider")->AddComponent<LevelManagerProvider>(singlePlayer, nullptr);
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+namespace Tavrin {
+
+// The phase of a round; stored as a 32-bit integer (room property "PlayStatus").
+enum class GamePlayStatus : std::int32_t {
+    None = 0,
+    Betting = 1,
+    CardSplit = 2,
+    TurnStarted = 3,
+    TurnOver = 4,  // the running turn was ended by an action
+    GameCompleted = 5,
+};
+
+}  // namespace Tavrin

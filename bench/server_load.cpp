@@ -1,9 +1,12 @@
-// Load program for tavrin-server: starts the server in process over SQLite or PostgreSQL, fills
-// the database with a million ranked players, then drives it over HTTP with many keep-alive
-// connections and prints device log-ins per second and the latency of the top-100 leaderboard
-// read (50th and 99th percentile).
+// Load program for tavrin-server: fills a database with a million ranked players, then drives a
+// server over HTTP with keep-alive connections and prints, for each number of connections, device
+// log-ins per second and the 50th and 99th percentile latency of the top-100 leaderboard read.
+// The server runs in process, or is a tavrin-server of its own (--port) so that the two can be
+// pinned to separate processors; scripts/bench-server does that.
 //
-//   tavrin-server-load [--database CONNINFO] [--players N] [--connections N] [--seconds S]
+//   tavrin-server-load [--database CONNINFO] [--players N] [--connections 1,8,32,64] [--seconds S]
+//   tavrin-server-load --seed-only --data-dir DIR [--database CONNINFO] [--players N]
+//   tavrin-server-load --port P [--label NAME] [--connections ...] [--seconds S]
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "server/tavrin_server.h"
 #include "services/server_services.h"
 #include "services/storage/storage.h"
+#include "services/storage/storage_factory.h"
 #include "services/storage/storage_transaction.h"
 
 namespace {
@@ -120,25 +124,110 @@ std::vector<double> Drive(int connections, double seconds, F&& request) {
     return all;
 }
 
+struct DeviceLogIn {
+    std::uint16_t port;
+    std::string run;
+    struct State {
+        std::unique_ptr<Connection> connection;
+    };
+    State Prepare(int) { return {std::make_unique<Connection>(port)}; }
+    void Run(State& state, int c, int i) {
+        auto body =
+            nlohmann::json{{"deviceId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)}};
+        if (state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "").first != 200)
+            throw std::runtime_error("device log-in failed");
+    }
+};
+
+struct TopHundred {
+    std::uint16_t port;
+    std::string run;
+    std::string path;
+    struct State {
+        std::unique_ptr<Connection> connection;
+        std::string ticket;
+    };
+    State Prepare(int c) {
+        State state{std::make_unique<Connection>(port), ""};
+        auto body = nlohmann::json{{"deviceId", "reader-" + run + "-" + std::to_string(c)}};
+        auto reply = state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "");
+        state.ticket = nlohmann::json::parse(reply.second)["ticket"];
+        return state;
+    }
+    void Run(State& state, int, int) {
+        auto reply = state.connection->Send(http::verb::get, path, "", state.ticket);
+        if (reply.first != 200 || (path.starts_with("/api/leaderboard/") && reply.second.size() < 1000))
+            throw std::runtime_error("leaderboard read failed");
+    }
+};
+
+void Measure(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
+             double seconds, const std::string& path) {
+    std::random_device random;
+    std::string run = std::to_string(random());
+    std::cout << "| database | connections | device log-ins/s | top-100 reads/s | top-100 p50 ms | top-100 "
+                 "p99 ms |\n"
+              << "|---|---|---|---|---|---|\n";
+    for (int count : connections) {
+        DeviceLogIn login{port, run + "-" + std::to_string(count)};
+        auto logins = Drive(count, seconds, login);
+        TopHundred board{port, run + "-" + std::to_string(count), path};
+        Drive(count, 0.5, board);  // warm the page and the connections
+        auto reads = Drive(count, seconds, board);
+        std::cout << "| " << label << " | " << count << " | " << static_cast<long>(logins.size() / seconds)
+                  << " | " << static_cast<long>(reads.size() / seconds) << " | " << Percentile(reads, 0.5)
+                  << " | " << Percentile(reads, 0.99) << " |" << std::endl;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Load program for tavrin-server"};
-    std::string database;
+    std::string database, dataDir, label;
     std::int64_t players = 1'000'000;
-    int connections = 64;
+    std::vector<int> connections{1, 8, 32, 64};
     double seconds = 5;
     int threads = 0;
+    int port = 0;
+    bool seedOnly = false;
+    std::string path = "/api/leaderboard/Coins?start=0&max=100";
     app.add_option("--database", database,
-                   "libpq connection string for PostgreSQL (default: SQLite in a temp folder)");
+                   "libpq connection string for PostgreSQL (default: SQLite in the data folder)");
+    app.add_option("--data-dir", dataDir, "Data folder (default: a temporary one)");
     app.add_option("--players", players, "Ranked players to create first");
-    app.add_option("--connections", connections, "Concurrent keep-alive connections");
+    app.add_option("--connections", connections, "Concurrent keep-alive connections, one run each")
+        ->delimiter(',');
     app.add_option("--seconds", seconds, "Duration of each measurement");
-    app.add_option("--threads", threads, "Server transport threads (default: one per processor)");
+    app.add_option("--threads", threads, "Transport threads of the in-process server");
+    app.add_option("--port", port, "Drive the tavrin-server on this port instead of one in process");
+    app.add_option("--label", label, "Name of the database in the table");
+    app.add_option("--read-path", path, "What the read measurement asks for (default the top 100)");
+    app.add_flag("--seed-only", seedOnly, "Fill the database and stop");
     CLI11_PARSE(app, argc, argv);
+    if (label.empty())
+        label = database.empty() ? "SQLite" : "PostgreSQL";
+    if (port > 0) {
+        Measure(label, static_cast<std::uint16_t>(port), connections, seconds, path);
+        return 0;
+    }
 
     std::random_device random;
-    auto dir = std::filesystem::temp_directory_path() / ("tavrin-load-" + std::to_string(random()));
+    bool temporary = dataDir.empty();
+    auto dir = temporary
+                   ? std::filesystem::temp_directory_path() / ("tavrin-load-" + std::to_string(random()))
+                   : std::filesystem::path(dataDir);
+    std::filesystem::create_directories(dir);
+    auto seed = [&](Tavrin::Services::Storage& storage) {
+        auto seedStart = Clock::now();
+        Seed(storage, players);
+        std::cerr << label << ": seeded " << players << " players in "
+                  << std::chrono::duration<double>(Clock::now() - seedStart).count() << " s\n";
+    };
+    if (seedOnly) {
+        seed(*Tavrin::Services::StorageFactory::Open(database, dir, 2));
+        return 0;
+    }
     Tavrin::Server::TavrinServerOptions options;
     options.port = 0;
     options.dataDir = dir;
@@ -148,68 +237,13 @@ int main(int argc, char** argv) {
     options.config.attemptsPerAddress = INT_MAX;
     options.limits = {1e9, 1e9, 1 << 20, 1 << 20, std::chrono::milliseconds(30000)};
     Tavrin::Server::TavrinServer server(options);
-    std::uint16_t port = server.Start();
-    auto& storage = server.GetServices().GetStorage();
-    std::string kind =
-        storage.Dialect() == Tavrin::Services::StorageDialect::SQLite ? "SQLite" : "PostgreSQL";
-
-    auto seedStart = Clock::now();
-    Seed(storage, players);
-    std::cout << kind << ": seeded " << players << " players in "
-              << std::chrono::duration<double>(Clock::now() - seedStart).count() << " s\n";
-
-    std::string run = std::to_string(random());
-    struct DeviceLogIn {
-        std::uint16_t port;
-        std::string run;
-        struct State {
-            std::unique_ptr<Connection> connection;
-        };
-        State Prepare(int) { return {std::make_unique<Connection>(port)}; }
-        void Run(State& state, int c, int i) {
-            auto body = nlohmann::json{
-                {"deviceId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)}};
-            if (state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "").first != 200)
-                throw std::runtime_error("device log-in failed");
-        }
-    } login{port, run};
-    auto loginLatencies = Drive(connections, seconds, login);
-    std::cout << kind << ": device log-ins: " << static_cast<long>(loginLatencies.size() / seconds)
-              << " per second (" << connections << " connections), p50 " << Percentile(loginLatencies, 0.5)
-              << " ms, p99 " << Percentile(loginLatencies, 0.99) << " ms\n";
-
-    struct TopHundred {
-        std::uint16_t port;
-        std::string run;
-        struct State {
-            std::unique_ptr<Connection> connection;
-            std::string ticket;
-        };
-        State Prepare(int c) {
-            State state{std::make_unique<Connection>(port), ""};
-            auto body = nlohmann::json{{"deviceId", "reader-" + run + "-" + std::to_string(c)}};
-            auto reply = state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "");
-            state.ticket = nlohmann::json::parse(reply.second)["ticket"];
-            return state;
-        }
-        void Run(State& state, int, int) {
-            auto reply = state.connection->Send(http::verb::get, "/api/leaderboard/Coins?start=0&max=100", "",
-                                                state.ticket);
-            if (reply.first != 200 || reply.second.size() < 1000)
-                throw std::runtime_error("leaderboard read failed");
-        }
-    } board{port, run};
-    auto boardLatencies = Drive(connections, seconds, board);
-    std::cout << kind << ": top-100 leaderboard: " << static_cast<long>(boardLatencies.size() / seconds)
-              << " reads per second (" << connections << " connections), p50 "
-              << Percentile(boardLatencies, 0.5) << " ms, p99 " << Percentile(boardLatencies, 0.99)
-              << " ms\n";
-    auto single = Drive(1, seconds / 2, board);
-    std::cout << kind << ": top-100 leaderboard, one connection: p50 " << Percentile(single, 0.5)
-              << " ms, p99 " << Percentile(single, 0.99) << " ms\n";
-
+    std::uint16_t serverPort = server.Start();
+    seed(server.GetServices().GetStorage());
+    Measure(label, serverPort, connections, seconds, path);
     server.Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
     return 0;
 }

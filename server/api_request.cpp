@@ -36,11 +36,53 @@ bool ApiRequest::PercentDecode(const std::string& text, std::string& out, bool p
     return true;
 }
 
+bool ApiRequest::IsText(const std::string& text) {
+    // UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing above U+10FFFF.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0)
+            return false;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xbf;
+        if (byte >= 0xc2 && byte <= 0xdf) {
+            length = 2;
+        } else if (byte >= 0xe0 && byte <= 0xef) {
+            length = 3;
+            if (byte == 0xe0)
+                low = 0xa0;
+            else if (byte == 0xed)
+                high = 0x9f;
+        } else if (byte >= 0xf0 && byte <= 0xf4) {
+            length = 4;
+            if (byte == 0xf0)
+                low = 0x90;
+            else if (byte == 0xf4)
+                high = 0x8f;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 bool ApiRequest::SetTarget(const std::string& target) {
     if (target.empty() || target[0] != '/')
         return false;
     auto mark = target.find('?');
-    if (!PercentDecode(target.substr(0, mark), path, false))
+    if (!PercentDecode(target.substr(0, mark), path, false) || !IsText(path))
         return false;
     query.clear();
     if (mark == std::string::npos)
@@ -58,6 +100,8 @@ bool ApiRequest::SetTarget(const std::string& target) {
             if (!PercentDecode(pair.substr(0, equals), key, true))
                 return false;
             if (equals != std::string::npos && !PercentDecode(pair.substr(equals + 1), value, true))
+                return false;
+            if (!IsText(key) || !IsText(value))
                 return false;
             query[key] = value;
         }

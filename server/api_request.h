@@ -14,9 +14,11 @@ struct ApiRequest {
     std::string body;
     std::string remoteAddress;
 
-    // Splits "target" into the decoded path and query parameters; false when it is malformed.
+    // Splits "target" into the decoded path and query parameters; false when it is malformed or
+    // decodes to anything but UTF-8 text without NUL, which the databases would refuse.
     bool SetTarget(const std::string& target);
     static bool PercentDecode(const std::string& text, std::string& out, bool plusIsSpace);
+    static bool IsText(const std::string& text);
 };
 
 }  // namespace Tavrin::Server

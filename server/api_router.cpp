@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/json_body.h"
+#include "server/leaderboard_body_cache.h"
 #include "server/metrics.h"
 #include "server/social_routes.h"
 #include "services/accounts.h"
@@ -99,7 +100,10 @@ std::int64_t QueryInteger(const ApiRequest& request, const char* name, std::int6
 }  // namespace
 
 ApiRouter::ApiRouter(Services::ServerServices& services, const Metrics& metrics)
-    : _services(services), _metrics(metrics), _social(std::make_unique<SocialRoutes>(services)) {}
+    : _services(services),
+      _metrics(metrics),
+      _social(std::make_unique<SocialRoutes>(services)),
+      _leaderboardBodies(std::make_unique<LeaderboardBodyCache>()) {}
 
 ApiRouter::~ApiRouter() = default;
 
@@ -232,18 +236,10 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
     const std::string leaderboardPrefix = "/api/leaderboard/";
     if (path.starts_with(leaderboardPrefix)) {
         RequireGet(request);
-        auto page = _services.GetLeaderboard().Get(path.substr(leaderboardPrefix.size()),
-                                                   QueryInteger(request, "start", 0),
-                                                   QueryInteger(request, "max", 100));
-        Json entries = Json::array();
-        for (const auto& entry : page.entries) {
-            entries.push_back({{"rank", entry.rank},
-                               {"playerId", entry.playerId},
-                               {"displayName", entry.displayName},
-                               {"avatarUrl", entry.avatarUrl},
-                               {"value", entry.value}});
-        }
-        return JsonResponse({{"version", page.version}, {"entries", entries}});
+        auto page = _services.GetLeaderboard().GetShared(path.substr(leaderboardPrefix.size()),
+                                                         QueryInteger(request, "start", 0),
+                                                         QueryInteger(request, "max", 100));
+        return {200, "application/json", *_leaderboardBodies->Body(page), "", ""};
     }
     if (path == "/api/friends") {
         RequireGet(request);

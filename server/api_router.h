@@ -16,6 +16,7 @@ struct Session;
 
 namespace Tavrin::Server {
 
+class LeaderboardBodyCache;
 class Metrics;
 class SocialRoutes;
 
@@ -36,6 +37,7 @@ class ApiRouter {
     Services::ServerServices& _services;
     const Metrics& _metrics;
     std::unique_ptr<SocialRoutes> _social;
+    std::unique_ptr<LeaderboardBodyCache> _leaderboardBodies;
 };
 
 }  // namespace Tavrin::Server

@@ -11,6 +11,13 @@ namespace {
 [[noreturn]] void Refuse(const std::string& message) {
     throw ServiceError(ErrorCode::InvalidRequest, message);
 }
+
+// JSON may escape a NUL into a text; no text of the API holds one, and PostgreSQL refuses it.
+const std::string& Checked(const std::string& text, const std::string& name) {
+    if (text.find('\0') != std::string::npos)
+        Refuse("\"" + name + "\" must not hold a NUL character.");
+    return text;
+}
 }  // namespace
 
 JsonBody::JsonBody(const std::string& text, bool emptyIsObject) {
@@ -31,7 +38,7 @@ std::string JsonBody::Text(const char* name) const {
         Refuse(std::string("\"") + name + "\" is missing.");
     if (!found->is_string())
         Refuse(std::string("\"") + name + "\" must be a text.");
-    return found->get<std::string>();
+    return Checked(found->get_ref<const std::string&>(), name);
 }
 
 std::string JsonBody::OptionalText(const char* name) const {
@@ -40,7 +47,7 @@ std::string JsonBody::OptionalText(const char* name) const {
         return "";
     if (!found->is_string())
         Refuse(std::string("\"") + name + "\" must be a text.");
-    return found->get<std::string>();
+    return Checked(found->get_ref<const std::string&>(), name);
 }
 
 std::optional<std::int64_t> JsonBody::OptionalInteger(const char* name) const {
@@ -62,7 +69,7 @@ std::map<std::string, std::int64_t> JsonBody::IntegerMap(const char* name) const
     for (auto it = found->begin(); it != found->end(); ++it) {
         if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<std::uint64_t>() > INT64_MAX))
             Refuse("\"" + it.key() + "\" must be an integer.");
-        values[it.key()] = it->get<std::int64_t>();
+        values[Checked(it.key(), name)] = it->get<std::int64_t>();
     }
     return values;
 }
@@ -75,7 +82,7 @@ std::map<std::string, std::string> JsonBody::TextMap(const char* name) const {
     for (auto it = found->begin(); it != found->end(); ++it) {
         if (!it->is_string())
             Refuse("\"" + it.key() + "\" must be a text.");
-        values[it.key()] = it->get<std::string>();
+        values[Checked(it.key(), name)] = Checked(it->get_ref<const std::string&>(), it.key());
     }
     return values;
 }
@@ -90,7 +97,7 @@ std::vector<std::string> JsonBody::TextList(const char* name) const {
     for (const auto& item : *found) {
         if (!item.is_string())
             Refuse(std::string("\"") + name + "\" must hold texts.");
-        values.push_back(item.get<std::string>());
+        values.push_back(Checked(item.get_ref<const std::string&>(), name));
     }
     return values;
 }

@@ -17,7 +17,8 @@ void Leaderboard::NoteWrite() {
     ++_generation;
 }
 
-Leaderboard::Page Leaderboard::Get(const std::string& statistic, std::int64_t start, std::int64_t max) const {
+std::shared_ptr<const Leaderboard::Page> Leaderboard::GetShared(const std::string& statistic,
+                                                                std::int64_t start, std::int64_t max) const {
     if (!Players::IsValidKey(statistic))
         throw ServiceError(ErrorCode::InvalidStatistic, "Unknown statistic.");
     if (start < 0 || start > 10'000'000 || max < 1 || max > MAX_RESULTS)
@@ -34,7 +35,7 @@ Leaderboard::Page Leaderboard::Get(const std::string& statistic, std::int64_t st
         // Read before the query: a write that lands meanwhile makes this result stale at once.
         generation = _generation;
     }
-    Page page = Query(statistic, start, max);
+    auto page = std::make_shared<const Page>(Query(statistic, start, max));
     std::lock_guard lock(_cacheMutex);
     if (_cache.size() >= kCacheEntries)
         _cache.clear();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -34,7 +35,12 @@ class Leaderboard {
 
     explicit Leaderboard(Storage& storage) : _storage(storage) {}
 
-    Page Get(const std::string& statistic, std::int64_t start, std::int64_t max) const;
+    Page Get(const std::string& statistic, std::int64_t start, std::int64_t max) const {
+        return *GetShared(statistic, start, max);
+    }
+    // The same page as long as it is cached, so that callers can keep what they made of it.
+    std::shared_ptr<const Page> GetShared(const std::string& statistic, std::int64_t start,
+                                          std::int64_t max) const;
     // Called after every committed statistics write.
     void NoteWrite();
 
@@ -42,7 +48,7 @@ class Leaderboard {
     Page Query(const std::string& statistic, std::int64_t start, std::int64_t max) const;
 
     struct Cached {
-        Page page;
+        std::shared_ptr<const Page> page;
         std::uint64_t generation = 0;
         std::chrono::steady_clock::time_point at;
     };

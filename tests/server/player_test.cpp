@@ -223,6 +223,32 @@ TEST_F(PlayerTest, CoalescedCoinWritesArrivingOutOfOrderEndAtTheLatest) {
     EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 1000 + kSequences);
 }
 
+TEST_F(PlayerTest, TextsTheDatabaseWouldRefuseAreRefusedUpFront) {
+    // Broken UTF-8 in the address, or a NUL escaped into a JSON text, used to reach PostgreSQL
+    // and come back as a server error.
+    auto [me, ticket] = NewGuest();
+    for (const char* target :
+         {"/api/player/%FB%FF", "/api/player/%ED%A0%80", "/api/player/%C0%AF",
+          "/api/leaderboard/Coins?start=%F5%80%80%80", "/social/graph/%E0%80%AF/picture"})
+        EXPECT_EQ(Client().Get(target, ticket).Json()["error"], "InvalidRequest") << target;
+    EXPECT_EQ(Client().Get("/api/player/Zo%C3%AB%F0%9F%82%A1", ticket).status, 404);
+    struct Case {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"/api/player/user-data", R"({"data":{"token":"a\u0000b"}})"},
+        {"/api/player/user-data", R"({"data":{"to\u0000ken":"a"}})"},
+        {"/api/friends/add", R"({"playerId":"\u0000"})"},
+        {"/api/auth/device", R"({"deviceId":"test-device-secret-\u0000-0123456789"})"},
+        {"/api/auth/email", R"({"email":"a\u0000@example.com","password":"x"})"},
+    };
+    for (const auto& c : cases) {
+        auto reply = Client().Post(c.path, c.body, ticket);
+        EXPECT_EQ(reply.status, 400) << c.path << " " << c.body << " " << reply.body;
+    }
+    EXPECT_TRUE(Client().Get("/api/player/" + me, ticket).Json()["userData"].empty());
+}
+
 TEST_F(PlayerTest, FriendsByIdOrNameAndFromTheSocialNetwork) {
     auto [me, ticket] = NewGuest("Me");
     auto [bob, bobTicket] = NewGuest("Bob");

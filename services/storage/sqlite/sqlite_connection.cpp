@@ -2,11 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "services/storage/storage_error.h"
 
 namespace Tavrin::Services {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+    // SQLite's memory statistics put one process-wide lock around every allocation, which the
+    // transport threads then queue on; nothing here reads them. Only possible before SQLite's
+    // first use in the process, and harmless to fail after it.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
     if (rc != SQLITE_OK)

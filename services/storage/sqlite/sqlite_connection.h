@@ -22,7 +22,7 @@ class SqliteConnection : public StorageTransaction {
 
     std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlParam>& params) override;
     std::int64_t Execute(std::string_view sql, const std::vector<SqlParam>& params) override;
-    // Runs statements without parameters or results (transaction control, pragmas).
+    // Runs statements without parameters or results, unprepared (pragmas).
     void Exec(const char* sql);
 
   private:

@@ -34,13 +34,13 @@ void SqliteStorage::Release(std::unique_ptr<SqliteConnection> connection) {
 void SqliteStorage::Run(const Work& work, const char* begin) {
     auto connection = Acquire();
     try {
-        connection->Exec(begin);
+        connection->Execute(begin, {});
         try {
             work(*connection);
-            connection->Exec("COMMIT");
+            connection->Execute("COMMIT", {});
         } catch (...) {
             try {
-                connection->Exec("ROLLBACK");
+                connection->Execute("ROLLBACK", {});
             } catch (...) {
             }
             throw;

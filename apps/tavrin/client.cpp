@@ -13,9 +13,6 @@
 #include "backend/resource_manager.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
-#include "platform/images/picture_downloader.h"
-#include "platform/net/web_client.h"
-#include "platform/social/http_social_sdk.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
@@ -24,6 +21,9 @@
 #include "platform/engine/sdl_audio.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
+#include "platform/images/picture_downloader.h"
+#include "platform/net/web_client.h"
+#include "platform/social/http_social_sdk.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     if (serverUrl.empty()) {
         serverUrl = "http://127.0.0.1:" + std::to_string(EmbeddedServer::PORT);
         if (dataDir.empty()) {
-            world.GetLog().Write("The game's server is not started without a data directory; playing offline");
+            world.GetLog().Write(
+                "The game's server is not started without a data directory; playing offline");
         } else {
             embedded = std::make_unique<EmbeddedServer>(dataDir);
             embedded->Start();
@@ -69,8 +70,10 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     }
     while (!serverUrl.empty() && serverUrl.back() == '/')
         serverUrl.pop_back();
-    world.SetService<BackendService>(std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
-    world.SetService<SocialSdk>(std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<BackendService>(
+        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<SocialSdk>(
+        std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
     world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
     world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>();

@@ -4,8 +4,8 @@
 
 #include <charconv>
 
-#include "platform/net/url.h"
 #include <iostream>
+#include "platform/net/url.h"
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options) {
     CLI::App app{"Tavrin: a card game of the twenty-one family.", "tavrin"};

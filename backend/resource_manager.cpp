@@ -10,6 +10,7 @@
 #include "backend/room_infos.h"
 #include "backend/store.h"
 #include "platform/engine/invalid_operation.h"
+#include "platform/engine/texture.h"
 #include "rules/code_extensions.h"
 
 // The two events belong to the world, not to the instance, so that listeners may subscribe
@@ -171,4 +172,37 @@ void ResourceManager::Start() {
     _purchaser = factory->create(std::move(consumables), {});
     if (_purchaser)
         _purchaser->Init();
+}
+
+std::shared_ptr<Engine::Texture> ResourceManager::CardDeckSprite() {
+    const ResourceManager* instance = Instance();
+    return instance ? instance->_cardDeckSprite : nullptr;
+}
+
+std::shared_ptr<Engine::Texture> ResourceManager::GetCardSprite(Tavrin::Model::CardSuit suit,
+                                                                Tavrin::Model::CardRank rank) {
+    const ResourceManager* instance = Instance();
+    if (!instance)
+        return nullptr;
+    const int index = static_cast<int>(rank) - 2;
+    for (const auto& entry : instance->_cardsSuitCardSprites) {
+        if (entry.suit != suit)
+            continue;
+        if (index < 0 || index >= static_cast<int>(entry.cardSprites.size()))
+            return nullptr;
+        return entry.cardSprites[static_cast<std::size_t>(index)];
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Engine::Texture>> ResourceManager::Avatars() {
+    const ResourceManager* instance = Instance();
+    return instance ? instance->_avatars : std::vector<std::shared_ptr<Engine::Texture>>{};
+}
+
+void ResourceManager::SetPictures(std::vector<CardSuitCardSprites> faces, std::shared_ptr<Engine::Texture> back,
+                                  std::vector<std::shared_ptr<Engine::Texture>> avatars) {
+    _cardsSuitCardSprites = std::move(faces);
+    _cardDeckSprite = std::move(back);
+    _avatars = std::move(avatars);
 }

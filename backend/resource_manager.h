@@ -7,14 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/card_suit_card_sprites.h"
 #include "backend/product.h"
 #include "backend/room_info.h"
 #include "platform/engine/event.h"
+#include "rules/card_rank.h"
 #include "ui/singleton.h"
 
 class PurchaseController;
 
-// The game's shared store of local player assets: the device's chip count with its two change
+namespace Engine {
+class Texture;
+}
+
+// The game's shared store of pictures and local player assets: the card faces, the card back and
+// the built-in avatars (set up with the object by the client; none in a headless run), the
+// device's chip count with its two change
 // events, the player's avatar URL and the built-in avatars, the tables by id, and the chip-store
 // products with the purchase controller behind them. One per world for the whole run; its
 // members are static and reach the current world's instance where they need it.
@@ -24,7 +32,8 @@ class PurchaseController;
 class ResourceManager : public Singleton<ResourceManager> {
   public:
     // Built-in avatars until their pictures arrive; a built-in avatar URL is "local/{index}".
-    static constexpr int AVATAR_COUNT = 12;
+    // As many as there are built-in avatar pictures.
+    static constexpr int AVATAR_COUNT = 10;
     static constexpr const char* LOCAL_AVATAR_PREFIX = "local/";
 
     ResourceManager();
@@ -66,6 +75,15 @@ class ResourceManager : public Singleton<ResourceManager> {
     // Without a purchase controller the purchase fails at once.
     static void BuyProduct(const std::string& productId, std::function<void(bool)> completed);
 
+    // The card back, or none before the pictures are set up.
+    static std::shared_ptr<Engine::Texture> CardDeckSprite();
+    // The face at index rank - 2 of the first entry of that suit, or none.
+    static std::shared_ptr<Engine::Texture> GetCardSprite(Tavrin::Model::CardSuit suit, Tavrin::Model::CardRank rank);
+    // The built-in avatar pictures in order (empty before they are set up).
+    static std::vector<std::shared_ptr<Engine::Texture>> Avatars();
+    void SetPictures(std::vector<CardSuitCardSprites> faces, std::shared_ptr<Engine::Texture> back,
+                     std::vector<std::shared_ptr<Engine::Texture>> avatars);
+
     PurchaseController* Purchaser() const { return _purchaser.get(); }
     void SetPurchaser(std::unique_ptr<PurchaseController> purchaser);
 
@@ -76,6 +94,9 @@ class ResourceManager : public Singleton<ResourceManager> {
     struct Shared;
     static Shared& SharedOfCurrentWorld();
 
+    std::vector<CardSuitCardSprites> _cardsSuitCardSprites;
+    std::shared_ptr<Engine::Texture> _cardDeckSprite;
+    std::vector<std::shared_ptr<Engine::Texture>> _avatars;
     std::vector<Tavrin::Model::Product> _products;
     std::unique_ptr<PurchaseController> _purchaser;
 };

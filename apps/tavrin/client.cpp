@@ -9,6 +9,8 @@
 
 #include "apps/tavrin/embedded_server.h"
 #include "apps/tavrin/main_menu_scene.h"
+#include "apps/tavrin/screen_shot_manager.h"
+#include "apps/tavrin/table_entry.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
 #include "backend/social_manager.h"
@@ -24,14 +26,18 @@
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
 #include "platform/social/http_social_sdk.h"
+#include "sessions/game_manager.h"
 
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-void RegisterScenes(Engine::World& world) {
+void RegisterScenes(Engine::World& world, const ClientOptions& options, Engine::Renderer& renderer) {
     world.RegisterScene("MainMenu", BuildMainMenuScene);
-    world.RegisterScene("Main", [](Engine::World&) {});
+    TableEntryOptions table;
+    table.autoPlay = options.autoplay;
+    table.pictureScale = renderer.Headless() ? 0 : renderer.PixelScale();
+    SetUpTableEntry(world, table);
 }
 
 // The data directory when it can be used; empty otherwise.
@@ -75,7 +81,8 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     world.SetService<SocialSdk>(
         std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
     world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
-    world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
+    if (!ResourceManager::Instance(world))
+        world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>();
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
 }
@@ -135,15 +142,27 @@ int RunClient(const ClientOptions& options) {
     audio->BindPreference(world.Prefs(), "SoundEnabled", false);
     world.SetService<Engine::Audio>(audio);
 
-    if (options.singlePlayer)
-        world.GetLog().Write("The single-player table is not in this build yet; the menu opens instead");
-
-    RegisterScenes(world);
+    RegisterScenes(world, options, *renderer);
     {
         Engine::World::Scope scope(world);
         ConnectServices(world, options, dataDir, embedded);
+        auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
+        Engine::Renderer* capture = renderer.get();
+        screenShots->SetUp(Engine::ResolveDataDirectory(options.dataDir),
+                           [capture](const std::string& path) { return capture->SaveScreenshot(path); });
     }
-    world.LoadScene("MainMenu");
+    std::string table;
+    if (options.singlePlayer) {
+        table = TableKindToOpen(world, options.room);
+        if (table.empty())
+            return 2;
+    }
+    if (table.empty()) {
+        world.LoadScene("MainMenu");
+    } else {
+        Engine::World::Scope scope(world);
+        Tavrin::GameManager::LoadTheGame(table);
+    }
 
     using SteadyClock = std::chrono::steady_clock;
     auto last = SteadyClock::now();
@@ -175,9 +194,12 @@ int RunClient(const ClientOptions& options) {
                 world.GetLog().Write(error.empty() ? "Screenshot written: " + options.screenshot
                                                    : "Screenshot failed: " + error);
             }
+            // The frame's end comes before it is shown, so a screenshot taken then reads it.
+            world.EndOfFrame();
             renderer->EndFrame();
+        } else {
+            world.EndOfFrame();
         }
-        world.EndOfFrame();
         if (lastFrame)
             break;
 

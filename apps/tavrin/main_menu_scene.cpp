@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "apps/tavrin/table_entry.h"
 #include "apps/tavrin/title_art.h"
 #include "apps/tavrin/title_screen.h"
 #include "platform/engine/audio.h"
@@ -33,15 +34,7 @@ void BuildMainMenuScene(Engine::World& world) {
     UiFactory::RectOf(play->GetGameObject()).anchoredPosition = {0, 120};
     play->onClick.AddListener([playClick] {
         playClick();
-        PopUpPanel* popUp = SharedUIManager::PopUpPanel();
-        if (!popUp || popUp->Showing())
-            return;
-        PopUpPanel::ViewModel model;
-        model.Title = "Coming soon";
-        model.Message = "The single-player table opens here in the next update.";
-        model.Buttons.push_back({"Ok", nullptr, PopUpPanel::ViewModel::Button::NORMAL_COLOR});
-        popUp->SetMViewModel(std::move(model));
-        popUp->Show(true, nullptr);
+        OpenFirstSinglePlayerTable();
     });
 
     Engine::Toggle* sound = UiFactory::Toggle(*menu, "SoundToggle", "Sound");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/input.h"
@@ -79,6 +80,7 @@ struct SdlRenderer::Impl {
         std::uint64_t lastUsed;
     };
     std::unordered_map<std::uint64_t, CachedTexture> textures;  // by texture id and scale
+    std::unordered_set<SDL_Texture*> opaque;                    // pictures without any transparency
     // White coverage masks of rounded corners and rings, by their sizes in window pixels.
     std::unordered_map<std::uint64_t, CachedTexture> masks;
 
@@ -145,6 +147,7 @@ struct SdlRenderer::Impl {
             auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
             p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
         }
+        const bool solid = std::all_of(pixels.argb.begin(), pixels.argb.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
         // A clear border of one pixel lets the picture's edges blend smoothly when it is turned.
         const int w = pixels.width + 2, h = pixels.height + 2;
         std::vector<std::uint32_t> padded(static_cast<std::size_t>(w) * h, 0);
@@ -159,6 +162,8 @@ struct SdlRenderer::Impl {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         textures[key] = CachedTexture{texture, frame};
+        if (solid)
+            opaque.insert(texture);
         return texture;
     }
 
@@ -214,6 +219,7 @@ struct SdlRenderer::Impl {
         for (auto* cache : {&textures, &masks})
             for (auto it = cache->begin(); it != cache->end();) {
                 if (frame - it->second.lastUsed > 600) {
+                    opaque.erase(it->second.texture);
                     SDL_DestroyTexture(it->second.texture);
                     it = cache->erase(it);
                 } else {
@@ -287,7 +293,12 @@ void SdlRenderer::BeginFrame(Color clear) {
 void SdlRenderer::FillRect(const Rect& rect, Color color) {
     SDL_FRect r{_offsetX + rect.x * _scale, _offsetY + rect.y * _scale, rect.w * _scale, rect.h * _scale};
     SDL_SetRenderDrawColor(_impl->renderer, color.r, color.g, color.b, color.a);
+    // An opaque fill needs no blending; the software renderer's blended fill is far slower.
+    if (color.a == 255)
+        SDL_SetRenderDrawBlendMode(_impl->renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(_impl->renderer, &r);
+    if (color.a == 255)
+        SDL_SetRenderDrawBlendMode(_impl->renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::DrawText(const std::string& utf8, float x, float y, float size, Color color,
@@ -465,6 +476,31 @@ void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const Draw
     SDL_Texture* uploaded = texture ? _impl->Upload(*texture, _scale) : nullptr;
     if (texture && !uploaded)
         return;
+    // An upright whole picture painted at the window's scale is a plain copy of its pixels
+    // (the software renderer's fast path); only turned or partly filled pictures need triangles.
+    if (uploaded && style.fill == FillMethod::None && style.rotation == 0) {
+        int w = 3, h = 3;
+        SDL_QueryTexture(uploaded, nullptr, nullptr, &w, &h);
+        const SDL_Rect source{1, 1, std::max(w - 2, 1), std::max(h - 2, 1)};
+        SDL_Rect target{static_cast<int>(std::lround(_offsetX + rect.x * _scale)),
+                        static_cast<int>(std::lround(_offsetY + rect.y * _scale)),
+                        static_cast<int>(std::lround(rect.w * _scale)), static_cast<int>(std::lround(rect.h * _scale))};
+        if (std::abs(target.w - source.w) <= 1 && std::abs(target.h - source.h) <= 1) {
+            target.w = source.w;
+            target.h = source.h;
+        }
+        const bool solid = style.tint.a == 255 && _impl->opaque.count(uploaded) > 0;
+        SDL_SetTextureColorMod(uploaded, style.tint.r, style.tint.g, style.tint.b);
+        SDL_SetTextureAlphaMod(uploaded, style.tint.a);
+        if (solid)
+            SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(_impl->renderer, uploaded, &source, &target);
+        if (solid)
+            SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(uploaded, 255, 255, 255);
+        SDL_SetTextureAlphaMod(uploaded, 255);
+        return;
+    }
     bool fan = false;
     auto polygon = FilledPolygon(style, fan);
     if (polygon.size() < 2)

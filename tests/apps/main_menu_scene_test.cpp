@@ -8,6 +8,8 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "backend/resource_manager.h"
+#include "sessions/game_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
 
@@ -44,23 +46,17 @@ class MainMenuSceneTest : public ::testing::Test {
     }
 };
 
-TEST_F(MainMenuSceneTest, PlayShowsTheComingSoonPopUpAndOkClosesIt) {
-    PopUpPanel* popUp = SharedUIManager::PopUpPanel();
-    ASSERT_NE(popUp, nullptr);
+TEST_F(MainMenuSceneTest, PlayOpensTheSinglePlayerTableOfTheFirstTableKind) {
+    int tables = 0;
+    world.RegisterScene("Main", [&tables](World&) { ++tables; });
     ClickOn("PlayButton");
-    EXPECT_TRUE(popUp->Showing());
-    EXPECT_EQ(popUp->MViewModel().Title, "Coming soon");
-    ClickOn("PlayButton");  // covered by the pop-up now
-    world.FastForward(0.5);
-    ASSERT_EQ(popUp->CurrentShowState(), ShowState::Show);
-
-    const Engine::Rect ok = Engine::RectTransform::Of(popUp->Buttons()[0]->GetGameObject())->WorldRect();
-    ClickAt(ok.x + ok.w / 2, ok.y + ok.h / 2);
-    world.FastForward(0.5);
-    EXPECT_EQ(popUp->CurrentShowState(), ShowState::Hide);
-
-    ClickOn("PlayButton");
-    EXPECT_TRUE(popUp->Showing()) << "and again";
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(world.ActiveScene(), "Main");
+    EXPECT_EQ(tables, 1);
+    const Tavrin::LoadGameData data = Tavrin::GameManager::LoadGameData();
+    EXPECT_FALSE(data.MultiPlayer);
+    ASSERT_FALSE(ResourceManager::RoomInfos().empty());
+    EXPECT_EQ(data.RoomInfoId, ResourceManager::RoomInfos().front().Id());
 }
 
 TEST_F(MainMenuSceneTest, TheSoundSwitchIsKeptInThePreferences) {

@@ -124,7 +124,7 @@ TEST(ResourceManagerUrls, BuiltInAvatarsByUrl) {
     const auto urls = ResourceManager::AvatarUrls();
     ASSERT_EQ(urls.size(), static_cast<std::size_t>(ResourceManager::AVATAR_COUNT));
     EXPECT_EQ(urls[0], "local/0");
-    EXPECT_EQ(urls[11], "local/11");
+    EXPECT_EQ(urls[9], "local/9");
     struct Case {
         const char* url;
         std::optional<int> avatar;
@@ -132,8 +132,8 @@ TEST(ResourceManagerUrls, BuiltInAvatarsByUrl) {
     const Case cases[] = {
         {"local/3", 3},
         {"local/0", 0},
-        {"local/11", 11},
-        {"local/12", std::nullopt},
+        {"local/9", 9},
+        {"local/10", std::nullopt},
         {"local/99", std::nullopt},
         {"local/-1", std::nullopt},
         {"local/x", std::nullopt},

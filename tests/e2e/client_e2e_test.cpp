@@ -117,7 +117,7 @@ namespace {
 TEST(ClientE2E, StartUpFlagsOfTheTableAreTakenAndCheckedTogether) {
     const std::string data = TempDirectory("flags");
     auto ok = RunProgram("tavrin", {"--headless", "--frames", "5", "--fixed-step", "--single-player",
-                                    "--room", "1", "--autoplay", "--data-dir", data});
+                                    "--room", "room_1", "--autoplay", "--data-dir", data});
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_EQ(ok.output.find("Unknown option"), std::string::npos) << ok.output;
 

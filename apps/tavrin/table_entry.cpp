@@ -1,0 +1,51 @@
+#include "apps/tavrin/table_entry.h"
+
+#include "backend/resource_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "sessions/game_manager.h"
+#include "sessions/table_scene.h"
+#include "table_view/table_pictures.h"
+#include "table_view/table_view_scene.h"
+
+void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options) {
+    Engine::World::Scope scope(world);
+    if (!ResourceManager::Instance(world))
+        world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
+    if (options.pictureScale > 0)
+        Tavrin::TablePictures::Install(world, options.pictureScale);
+    Tavrin::TableViewScene::Options view;
+    view.autoPlay = options.autoPlay;
+    Tavrin::TableScene::Register(world,
+                                 [view](Engine::World& w) { Tavrin::TableViewScene::Decorate(w, view); });
+}
+
+std::string TableKindToOpen(Engine::World& world, const std::string& id) {
+    Engine::World::Scope scope(world);
+    const auto rooms = ResourceManager::RoomInfos();
+    if (id.empty()) {
+        if (rooms.empty()) {
+            world.GetLog().Write("There is no table kind to open");
+            return "";
+        }
+        return rooms.front().Id();
+    }
+    if (!ResourceManager::GetRoomInfoById(id)) {
+        std::string known;
+        for (const auto& room : rooms)
+            known += (known.empty() ? "" : ", ") + room.Id();
+        world.GetLog().Write("No table kind \"" + id + "\" (known: " + known + ")");
+        return "";
+    }
+    return id;
+}
+
+void OpenFirstSinglePlayerTable() {
+    Engine::World* world = Engine::World::Current();
+    if (!world)
+        return;
+    const std::string id = TableKindToOpen(*world, "");
+    if (!id.empty())
+        Tavrin::GameManager::LoadTheGame(id);
+}

@@ -139,30 +139,76 @@ struct DeviceLogIn {
     }
 };
 
-struct TopHundred {
-    std::uint16_t port;
-    std::string run;
-    std::string path;
-    struct State {
-        std::unique_ptr<Connection> connection;
-        std::string ticket;
-    };
-    State Prepare(int c) {
-        State state{std::make_unique<Connection>(port), ""};
-        auto body = nlohmann::json{{"deviceId", "reader-" + run + "-" + std::to_string(c)}};
-        auto reply = state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "");
-        state.ticket = nlohmann::json::parse(reply.second)["ticket"];
-        return state;
+// The reads are driven without a thread per connection: a few event loops each keep their share
+// of the connections busy, so that at 64 connections the latency measured is the server's and not
+// the load program's threads waiting for a processor.
+class AsyncReader : public std::enable_shared_from_this<AsyncReader> {
+  public:
+    AsyncReader(net::io_context& io, std::uint16_t port, const std::string& path, const std::string& ticket,
+                Clock::time_point deadline, std::vector<double>& latencies)
+        : _stream(io), _deadline(deadline), _latencies(latencies) {
+        _stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        _stream.socket().set_option(tcp::no_delay(true));
+        _request = {http::verb::get, path, 11};
+        _request.set(http::field::host, "127.0.0.1");
+        _request.set(http::field::authorization, "Bearer " + ticket);
+        _request.keep_alive(true);
     }
-    void Run(State& state, int, int) {
-        auto reply = state.connection->Send(http::verb::get, path, "", state.ticket);
-        if (reply.first != 200 || (path.starts_with("/api/leaderboard/") && reply.second.size() < 1000))
-            throw std::runtime_error("leaderboard read failed");
+    void Next() {
+        if (Clock::now() >= _deadline)
+            return;
+        _started = Clock::now();
+        http::async_write(_stream, _request, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec)
+                throw std::runtime_error("write failed: " + ec.message());
+            self->_response = {};
+            http::async_read(
+                self->_stream, self->_buffer, self->_response, [self](beast::error_code ec, std::size_t) {
+                    if (ec || self->_response.result_int() != 200)
+                        throw std::runtime_error("read failed");
+                    self->_latencies.push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - self->_started).count());
+                    self->Next();
+                });
+        });
     }
+
+  private:
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+    http::request<http::empty_body> _request;
+    http::response<http::string_body> _response;
+    Clock::time_point _deadline, _started;
+    std::vector<double>& _latencies;
 };
 
+std::vector<double> DriveReads(std::uint16_t port, const std::string& path,
+                               const std::vector<std::string>& tickets, int loops, double seconds) {
+    int connections = static_cast<int>(tickets.size());
+    loops = std::max(1, std::min(loops, connections));
+    std::vector<std::vector<double>> latencies(connections);
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    for (int l = 0; l < loops; ++l)
+        contexts.push_back(std::make_unique<net::io_context>());
+    auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (int c = 0; c < connections; ++c) {
+        std::make_shared<AsyncReader>(*contexts[c % loops], port, path, tickets[c], deadline, latencies[c])
+            ->Next();
+    }
+    std::vector<std::thread> threads;
+    for (auto& context : contexts)
+        threads.emplace_back([&context] { context->run(); });
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<double> all;
+    for (auto& list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
 void Measure(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
-             double seconds, const std::string& path) {
+             double seconds, const std::string& path, int loops, int rounds) {
     std::random_device random;
     std::string run = std::to_string(random());
     std::cout << "| database | connections | device log-ins/s | top-100 reads/s | top-100 p50 ms | top-100 "
@@ -171,12 +217,26 @@ void Measure(const std::string& label, std::uint16_t port, const std::vector<int
     for (int count : connections) {
         DeviceLogIn login{port, run + "-" + std::to_string(count)};
         auto logins = Drive(count, seconds, login);
-        TopHundred board{port, run + "-" + std::to_string(count), path};
-        Drive(count, 0.5, board);  // warm the page and the connections
-        auto reads = Drive(count, seconds, board);
+        std::vector<std::string> tickets;
+        for (int c = 0; c < count; ++c) {
+            auto body = nlohmann::json{
+                {"deviceId", "reader-" + run + "-" + std::to_string(count) + "-" + std::to_string(c)}};
+            auto reply = Connection(port).Send(http::verb::post, "/api/auth/device", body.dump(), "");
+            tickets.push_back(nlohmann::json::parse(reply.second)["ticket"]);
+        }
+        DriveReads(port, path, tickets, loops, 0.5);  // warm the page
+        // On a shared machine one round can catch a neighbour's burst: each figure is the median
+        // of the rounds.
+        std::vector<double> rates, p50s, p99s;
+        for (int round = 0; round < std::max(1, rounds); ++round) {
+            auto reads = DriveReads(port, path, tickets, loops, seconds);
+            rates.push_back(reads.size() / seconds);
+            p50s.push_back(Percentile(reads, 0.5));
+            p99s.push_back(Percentile(reads, 0.99));
+        }
         std::cout << "| " << label << " | " << count << " | " << static_cast<long>(logins.size() / seconds)
-                  << " | " << static_cast<long>(reads.size() / seconds) << " | " << Percentile(reads, 0.5)
-                  << " | " << Percentile(reads, 0.99) << " |" << std::endl;
+                  << " | " << static_cast<long>(Percentile(rates, 0.5)) << " | " << Percentile(p50s, 0.5)
+                  << " | " << Percentile(p99s, 0.5) << " |" << std::endl;
     }
 }
 
@@ -192,6 +252,8 @@ int main(int argc, char** argv) {
     int port = 0;
     bool seedOnly = false;
     std::string path = "/api/leaderboard/Coins?start=0&max=100";
+    int loops = 4;
+    int rounds = 3;
     app.add_option("--database", database,
                    "libpq connection string for PostgreSQL (default: SQLite in the data folder)");
     app.add_option("--data-dir", dataDir, "Data folder (default: a temporary one)");
@@ -203,12 +265,14 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "Drive the tavrin-server on this port instead of one in process");
     app.add_option("--label", label, "Name of the database in the table");
     app.add_option("--read-path", path, "What the read measurement asks for (default the top 100)");
+    app.add_option("--load-threads", loops, "Event loops that drive the reads");
+    app.add_option("--rounds", rounds, "Read measurements per connection count; the median is shown");
     app.add_flag("--seed-only", seedOnly, "Fill the database and stop");
     CLI11_PARSE(app, argc, argv);
     if (label.empty())
         label = database.empty() ? "SQLite" : "PostgreSQL";
     if (port > 0) {
-        Measure(label, static_cast<std::uint16_t>(port), connections, seconds, path);
+        Measure(label, static_cast<std::uint16_t>(port), connections, seconds, path, loops, rounds);
         return 0;
     }
 
@@ -239,7 +303,7 @@ int main(int argc, char** argv) {
     Tavrin::Server::TavrinServer server(options);
     std::uint16_t serverPort = server.Start();
     seed(server.GetServices().GetStorage());
-    Measure(label, serverPort, connections, seconds, path);
+    Measure(label, serverPort, connections, seconds, path, loops, rounds);
     server.Stop();
     if (temporary) {
         std::error_code ec;

@@ -27,19 +27,51 @@ std::shared_ptr<const Leaderboard::Page> Leaderboard::GetShared(const std::strin
     std::uint64_t generation;
     auto now = std::chrono::steady_clock::now();
     {
-        std::lock_guard lock(_cacheMutex);
-        auto found = _cache.find(key);
-        if (found != _cache.end() && found->second.generation == _generation &&
-            now - found->second.at < kCacheLifetime)
-            return found->second.page;
+        // One reader queries a page at a time; the others wait for its answer, or, when the page
+        // has only grown old without a write, keep reading the old one meanwhile. Otherwise every
+        // transport thread ran the same query at once each second.
+        std::unique_lock lock(_cacheMutex);
+        for (;;) {
+            auto found = _cache.find(key);
+            if (found == _cache.end())
+                break;
+            Cached& cached = found->second;
+            bool current = cached.page && cached.generation == _generation;
+            if (current && (now - cached.at < kCacheLifetime || cached.refreshing))
+                return cached.page;
+            if (!cached.refreshing || cached.refreshGeneration != _generation)
+                break;
+            _refreshed.wait(lock);
+            now = std::chrono::steady_clock::now();
+        }
+        if (_cache.size() >= kCacheEntries)
+            _cache.clear();
         // Read before the query: a write that lands meanwhile makes this result stale at once.
         generation = _generation;
+        Cached& cached = _cache[key];
+        cached.refreshing = true;
+        cached.refreshGeneration = generation;
     }
-    auto page = std::make_shared<const Page>(Query(statistic, start, max));
-    std::lock_guard lock(_cacheMutex);
-    if (_cache.size() >= kCacheEntries)
-        _cache.clear();
-    _cache[key] = Cached{page, generation, now};
+    auto finish = [&](std::shared_ptr<const Page> page) {
+        std::lock_guard lock(_cacheMutex);
+        Cached& cached = _cache[key];
+        if (cached.refreshGeneration == generation)
+            cached.refreshing = false;
+        if (page && (!cached.page || cached.generation <= generation)) {
+            cached.page = page;
+            cached.generation = generation;
+            cached.at = now;
+        }
+        _refreshed.notify_all();
+    };
+    std::shared_ptr<const Page> page;
+    try {
+        page = std::make_shared<const Page>(Query(statistic, start, max));
+    } catch (...) {
+        finish(nullptr);
+        throw;
+    }
+    finish(page);
     return page;
 }
 

@@ -2,10 +2,12 @@
 // Ranked reads of one statistic. Order: higher value first; equal values in the order they were
 // reached, then by player id. Rank: 1 + the number of players with a strictly higher value, so
 // equal values share a rank and the next distinct value skips ("1, 2, 2, 4"). Pages are cached
-// until the next statistics write through this server, and for at most a second, which bounds
-// how stale a page can be when other servers share the database. Owned by ServerServices.
+// until the next statistics write through this server, and for about a second (a second and one
+// query while a reader renews it), which bounds how stale a page can be when other servers share
+// the database. Owned by ServerServices; used from every transport thread.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,11 +53,15 @@ class Leaderboard {
         std::shared_ptr<const Page> page;
         std::uint64_t generation = 0;
         std::chrono::steady_clock::time_point at;
+        // A reader is querying the page as of `refreshGeneration`.
+        bool refreshing = false;
+        std::uint64_t refreshGeneration = 0;
     };
 
     Storage& _storage;
     mutable std::mutex _cacheMutex;
     mutable std::unordered_map<std::string, Cached> _cache;
+    mutable std::condition_variable _refreshed;
     std::uint64_t _generation = 0;
 };
 

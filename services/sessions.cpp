@@ -13,12 +13,23 @@ std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId
     tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?", {playerId, now});
     // Abandoned tickets of players who never come back go a few at a time.
     tx.Execute(
-        "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE expires_at <= ? LIMIT 20)",
+        "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE expires_at <= ? "
+        "LIMIT 20)",
         {now});
     std::string ticket = SecureRandom::Token(32);
     tx.Execute("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)",
                {SecureRandom::Hash(ticket), playerId, now + _config.ticketLifetime});
     return ticket;
+}
+
+void Sessions::Remember(const Session& session, std::int64_t expires,
+                        std::chrono::steady_clock::time_point readAt) {
+    std::lock_guard lock(_knownMutex);
+    if (_known.size() >= kRememberedTickets)
+        std::erase_if(_known, [&](const auto& entry) { return readAt - entry.second.readAt >= kRemembered; });
+    if (_known.size() >= kRememberedTickets)
+        _known.clear();
+    _known[session.ticketHash] = Known{session.playerId, expires, readAt};
 }
 
 Session Sessions::Authenticate(const std::string& ticket) {
@@ -27,14 +38,27 @@ Session Sessions::Authenticate(const std::string& ticket) {
         throw refused;
     Session session{{}, SecureRandom::Hash(ticket)};
     std::int64_t expires = 0;
-    _storage.Read([&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?",
-                             {session.ticketHash});
-        if (rows.empty())
-            return;
-        session.playerId = rows[0].Text(0);
-        expires = rows[0].Int(1);
-    });
+    auto readAt = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(_knownMutex);
+        auto found = _known.find(session.ticketHash);
+        if (found != _known.end() && readAt - found->second.readAt < kRemembered) {
+            session.playerId = found->second.playerId;
+            expires = found->second.expires;
+        }
+    }
+    if (session.playerId.empty()) {
+        _storage.Read([&](StorageTransaction& tx) {
+            auto rows = tx.Query("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?",
+                                 {session.ticketHash});
+            if (rows.empty())
+                return;
+            session.playerId = rows[0].Text(0);
+            expires = rows[0].Int(1);
+        });
+        if (!session.playerId.empty())
+            Remember(session, expires, readAt);
+    }
     std::int64_t now = _config.now();
     if (session.playerId.empty() || expires <= now)
         throw refused;
@@ -43,6 +67,7 @@ Session Sessions::Authenticate(const std::string& ticket) {
             tx.Execute("UPDATE sessions SET expires_at = ? WHERE ticket_hash = ? AND expires_at < ?",
                        {now + _config.ticketLifetime, session.ticketHash, now + _config.ticketLifetime});
         });
+        Remember(session, now + _config.ticketLifetime, readAt);
     }
     return session;
 }

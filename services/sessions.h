@@ -1,8 +1,15 @@
 #pragma once
 // Session tickets: 256 random bits handed to the client, kept only as a hash, with a sliding
-// expiry that every authenticated call pushes forward. Owned by ServerServices.
+// expiry that every authenticated call pushes forward. A ticket read from the database is
+// remembered for a second, so that a busy client costs one read a second rather than one a
+// request; tickets only end by expiring, which is checked on every call. Owned by
+// ServerServices; used from every transport thread.
 
+#include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "services/session.h"
 
@@ -22,8 +29,21 @@ class Sessions {
     Session Authenticate(const std::string& ticket);
 
   private:
+    static constexpr std::chrono::seconds kRemembered{1};
+    static constexpr std::size_t kRememberedTickets = 100000;
+
+    void Remember(const Session& session, std::int64_t expires, std::chrono::steady_clock::time_point readAt);
+
+    struct Known {
+        std::string playerId;
+        std::int64_t expires = 0;
+        std::chrono::steady_clock::time_point readAt;
+    };
+
     Storage& _storage;
     const ServiceConfig& _config;
+    std::mutex _knownMutex;
+    std::unordered_map<std::string, Known> _known;  // by ticket hash
 };
 
 }  // namespace Tavrin::Services

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "services/accounts.h"
@@ -152,6 +153,39 @@ TEST_P(StorageTest, LeaderboardTiesAndPages) {
     ASSERT_EQ(tail.entries.size(), 2u);
     EXPECT_EQ(tail.entries[0].rank, 1);
     EXPECT_EQ(tail.entries[1].rank, 4);
+}
+
+TEST_P(StorageTest, CachedLeaderboardPagesShowEveryWriteToReadersAtOnce) {
+    // Readers share one cached page and one query at a time; none may see a page from before a
+    // write that it has seen committed.
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 15;
+    std::vector<Services::Session> sessions;
+    for (int t = 0; t < kThreads; ++t) {
+        auto login = GetServices().GetAccounts().LoginWithDevice(
+            "storage-test-device-" + std::to_string(2000 + t), "R" + std::to_string(t), "a");
+        sessions.push_back(GetServices().GetSessions().Authenticate(login.ticket));
+    }
+    std::atomic<int> stale{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 1; i <= kRounds; ++i) {
+                GetServices().GetPlayers().UpdateStatistics(sessions[t], {{"Coins", i * 10 + t}},
+                                                            std::nullopt);
+                for (int read = 0; read < 3; ++read) {
+                    auto page = GetServices().GetLeaderboard().Get("Coins", 0, 100);
+                    bool seen = false;
+                    for (const auto& entry : page.entries)
+                        seen = seen || (entry.playerId == sessions[t].playerId && entry.value == i * 10 + t);
+                    if (!seen)
+                        ++stale;
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(stale, 0);
 }
 
 TEST_P(StorageTest, FriendsAndTitleData) {

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <optional>
+
+#include "backend/player_stats.h"
 #include "backend/user_status.h"
 #include "platform/engine/json_utility.h"
 
@@ -20,6 +23,9 @@ class User {
     void SetAvatarUrl(std::string url) { _avatarUrl = std::move(url); }
     UserStatus Status() const { return _status; }
     void SetStatus(UserStatus status) { _status = status; }
+    // Known for leaderboard rows; none otherwise.
+    const std::optional<PlayerStats>& Stats() const { return _stats; }
+    void SetStats(std::optional<PlayerStats> stats) { _stats = stats; }
 
     bool operator==(const User& other) const = default;
 
@@ -30,6 +36,7 @@ class User {
     std::string _name;
     std::string _avatarUrl;
     UserStatus _status = UserStatus::Offline;
+    std::optional<PlayerStats> _stats;
 };
 
 }  // namespace Game

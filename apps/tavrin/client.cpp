@@ -7,9 +7,14 @@
 #include <memory>
 #include <thread>
 
+#include "apps/tavrin/embedded_server.h"
 #include "apps/tavrin/main_menu_scene.h"
 #include "apps/tavrin/screen_shot_manager.h"
 #include "apps/tavrin/table_entry.h"
+#include "backend/backend_manager.h"
+#include "backend/resource_manager.h"
+#include "backend/social_manager.h"
+#include "platform/backend/http_backend.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/preference_store.h"
@@ -18,6 +23,9 @@
 #include "platform/engine/sdl_audio.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
+#include "platform/images/picture_downloader.h"
+#include "platform/net/web_client.h"
+#include "platform/social/http_social_sdk.h"
 #include "sessions/game_manager.h"
 
 namespace {
@@ -32,22 +40,65 @@ void RegisterScenes(Engine::World& world, const ClientOptions& options, Engine::
     SetUpTableEntry(world, table);
 }
 
-void OpenStorage(Engine::World& world, const ClientOptions& options) {
+// The data directory when it can be used; empty otherwise.
+std::filesystem::path OpenStorage(Engine::World& world, const ClientOptions& options) {
     Engine::Log& log = world.GetLog();
     const auto dataDir = Engine::ResolveDataDirectory(options.dataDir);
     const std::string problem = Engine::PrepareDataDirectory(dataDir);
     if (!problem.empty()) {
         log.Write("Data directory unusable (" + problem +
                   "); preferences are kept in memory for this run. Choose another with --data-dir.");
-        return;
+        return {};
     }
     world.SetPrefs(std::make_unique<Engine::PreferenceStore>(dataDir / "prefs.json", log));
     world.SetProtected(Engine::OpenProtectedStore(dataDir, log));
+    return dataDir;
+}
+
+// The outside services over the chosen server, and the managers that live for the whole run.
+// Without --server the requests wait for the embedded server's start, which runs on its own
+// thread so that the first frames are not held up.
+void ConnectServices(Engine::World& world, const ClientOptions& options, const std::filesystem::path& dataDir,
+                     std::unique_ptr<EmbeddedServer>& embedded) {
+    auto web = std::make_shared<WebClient>();
+    world.SetService<WebClient>(web);
+    std::string serverUrl = options.server;
+    if (serverUrl.empty()) {
+        serverUrl = "http://127.0.0.1:" + std::to_string(EmbeddedServer::PORT);
+        if (dataDir.empty()) {
+            world.GetLog().Write(
+                "The game's server is not started without a data directory; playing offline");
+        } else {
+            embedded = std::make_unique<EmbeddedServer>(dataDir);
+            embedded->Start();
+            web->SetBeforeFirstRequest([server = embedded.get()] { server->WaitReady(); });
+        }
+    }
+    while (!serverUrl.empty() && serverUrl.back() == '/')
+        serverUrl.pop_back();
+    world.SetService<BackendService>(
+        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<SocialSdk>(
+        std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
+    world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
+    if (!ResourceManager::Instance(world))
+        world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
+    world.CreateObject("BackendManager")->AddComponent<BackendManager>();
+    world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+}
+
+void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {
+    if (!embedded)
+        return;
+    for (auto& line : embedded->TakeLog())
+        world.GetLog().Write(line);
 }
 
 }  // namespace
 
 int RunClient(const ClientOptions& options) {
+    // Declared before the world, so that it outlives the requests that wait for it.
+    std::unique_ptr<EmbeddedServer> embedded;
     Engine::WorldOptions worldOptions;
     if (options.seed) {
         worldOptions.seed = *options.seed;
@@ -58,7 +109,7 @@ int RunClient(const ClientOptions& options) {
     Engine::World world(worldOptions);
     for (const auto& option : options.ignored)
         world.GetLog().Write("Unknown option ignored: " + option + " (see tavrin --help)");
-    OpenStorage(world, options);
+    const auto dataDir = OpenStorage(world, options);
 
     std::unique_ptr<Engine::Renderer> renderer;
     Engine::SdlRenderer* window = nullptr;
@@ -94,6 +145,7 @@ int RunClient(const ClientOptions& options) {
     RegisterScenes(world, options, *renderer);
     {
         Engine::World::Scope scope(world);
+        ConnectServices(world, options, dataDir, embedded);
         auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
         Engine::Renderer* capture = renderer.get();
         screenShots->SetUp(Engine::ResolveDataDirectory(options.dataDir),
@@ -129,6 +181,7 @@ int RunClient(const ClientOptions& options) {
             dt = std::min(dt, 0.1);  // a stall (a dragged window, a debugger) is not a leap in game time
         }
         last = frameStart;
+        WriteServerLog(world, embedded.get());
         world.Tick(dt);
 
         ++frame;
@@ -157,6 +210,11 @@ int RunClient(const ClientOptions& options) {
             if (spent < budget)
                 std::this_thread::sleep_for(budget - spent);
         }
+    }
+    if (embedded) {
+        // Leaving joins the start anyway; waiting here first lets its outcome reach the log.
+        embedded->WaitReady();
+        WriteServerLog(world, embedded.get());
     }
     world.Prefs().Save(world.GetLog());
     // Sound closes before the window's SDL shuts down.

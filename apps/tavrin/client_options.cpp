@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+
 #include <iostream>
+#include "platform/net/url.h"
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options) {
     CLI::App app{"Tavrin: a card game of the twenty-one family.", "tavrin"};
@@ -25,6 +27,13 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         app.add_option("--room", options.room, "The table kind for --single-player (default: the first)")
             ->type_name("ID");
     app.add_flag("--autoplay", options.autoplay, "Let the computer routine play the local seat");
+    app.add_option("--server", options.server,
+                   "The tavrin-server to use, such as https://cards.example.org (default: the one on "
+                   "127.0.0.1:48210, started in this process when none answers there)")
+        ->type_name("URL");
+    app.add_flag("--insecure", options.insecure,
+                 "Allow passwords over plain http to a server outside this machine (put TLS in front of a "
+                 "remote server instead)");
     auto* seedOption =
         app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
     app.footer(
@@ -51,6 +60,14 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     }
     if (*seedOption)
         options.seed = seed;
+    if (!options.server.empty()) {
+        auto url = Url::Parse(options.server);
+        if (!url || url->target != "/") {
+            std::cerr << "tavrin: --server needs an http or https address such as http://host:48210, not '"
+                      << options.server << "'\n";
+            return 2;
+        }
+    }
     if (*roomOption && !options.singlePlayer) {
         std::cerr << "tavrin: --room chooses the table kind of --single-player; add --single-player\n";
         return 2;

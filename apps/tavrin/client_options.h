@@ -15,6 +15,9 @@ struct ClientOptions {
     std::string room;           // the table kind's id for singlePlayer; empty: the first kind
     bool autoplay = false;      // the computer routine drives the local seat
     std::optional<unsigned long long> seed;
+    // Empty: the server on 127.0.0.1:48210, started in this process when none answers there.
+    std::string server;
+    bool insecure = false;  // send passwords over plain http to a host outside this machine
     std::vector<std::string> ignored;  // unknown options, reported and skipped
 };
 

@@ -5,6 +5,6 @@
 #include "platform/engine/component.h"
 
 class TitleScreen : public Engine::Component {
-protected:
+  protected:
     void OnRender(Engine::Renderer& renderer) override;
 };

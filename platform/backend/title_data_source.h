@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
-// The title-data read of the backend service: the game asks for a list of keys and gets back
-// the entries the backend holds, each key with its JSON text, in the backend's order. A key
-// the backend does not hold is simply left out.
+// The title-data read of the backend service (BackendService offers it with its other
+// operations): the game asks for a list of keys and gets back the entries the backend holds,
+// each key with its JSON text, in the backend's order. A key the backend does not hold is
+// simply left out.
 class TitleDataSource {
   public:
     struct Result {

@@ -7,7 +7,7 @@
 #include "backend/store.h"
 #include "backend/title_data_cache.h"
 #include "platform/backend/packaged_title_data.h"
-#include "platform/backend/packaged_title_data_source.h"
+#include "platform/backend/title_data_source.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/world.h"
 
@@ -141,16 +141,6 @@ TEST_F(TitleDataTest, FailedFetchReportsThenLogsAndChangesNothing) {
     EXPECT_TRUE(world.GetLog().Contains("Error Load Title Data"));
     EXPECT_EQ(Prefs().GetString("TitleData_Store"), "kept");
     EXPECT_TRUE(fakeUsers.empty());
-}
-
-TEST_F(TitleDataTest, PackagedSourceServesTheDefaultsAndTheirUsers) {
-    PackagedTitleDataSource source;
-    std::vector<Game::User> fakeUsers;
-    TitleDataCache::Load(source, fakeUsers, [](const auto& error) { EXPECT_FALSE(error.has_value()); });
-    EXPECT_FALSE(fakeUsers.empty());
-    EXPECT_EQ(Prefs().GetString("TitleData_RoomInfos"), *PackagedTitleData::Read("RoomInfos"));
-    EXPECT_EQ(RoyaltyBonus::Default().size(), 7u);
-    EXPECT_TRUE(world.GetLog().History().empty());
 }
 
 }  // namespace

@@ -82,6 +82,34 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     std::filesystem::remove_all(data);
 }
 
+TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
+    const std::string data = TempDirectory("server");
+    auto own = RunProgram("tavrin", {"--headless", "--frames", "3", "--data-dir", data});
+    EXPECT_EQ(own.exitCode, 0) << own.output;
+    const bool started =
+        own.output.find("Started the game's server at http://127.0.0.1:48210") != std::string::npos;
+    const bool joined =
+        own.output.find("Using the server already running at http://127.0.0.1:48210") != std::string::npos;
+    const bool offline = own.output.find("playing offline") != std::string::npos;
+    EXPECT_TRUE(started || joined || offline) << own.output;
+    if (started) {
+        EXPECT_TRUE(std::filesystem::exists(data + "/tavrin.db"))
+            << "the database lives in the data directory";
+    }
+
+    const std::string elsewhere = TempDirectory("elsewhere");
+    auto other = RunProgram(
+        "tavrin", {"--headless", "--frames", "3", "--server", "http://127.0.0.1:1", "--data-dir", elsewhere});
+    EXPECT_EQ(other.exitCode, 0) << other.output;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/tavrin.db")) << "no server of its own with --server";
+
+    auto bad = RunProgram("tavrin", {"--headless", "--frames", "1", "--server", "file:///etc/passwd"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--server"), std::string::npos) << bad.output;
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(elsewhere);
+}
+
 }  // namespace
 
 namespace {

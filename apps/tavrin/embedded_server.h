@@ -1,0 +1,47 @@
+#pragma once
+// The game's own server for one-command play: on a background thread, uses the tavrin-server
+// already answering on 127.0.0.1:48210, or starts the same server code in this process there with
+// its database in the data directory. A failure to bind is not fatal: the game plays offline.
+// Owned by RunClient; it must outlive the world whose requests wait for it.
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Tavrin::Server {
+class TavrinServer;
+}
+
+class EmbeddedServer {
+  public:
+    static constexpr std::uint16_t PORT = 48210;
+
+    explicit EmbeddedServer(std::filesystem::path dataDir, std::uint16_t port = PORT);
+    ~EmbeddedServer();
+
+    void Start();
+    // Blocks until the start has answered or given up.
+    void WaitReady();
+    std::string Url() const;
+    // Log lines from the background thread, for the main thread to write.
+    std::vector<std::string> TakeLog();
+
+  private:
+    void Run();
+    bool Answers() const;
+    void Note(std::string line);
+
+    std::filesystem::path _dataDir;
+    std::uint16_t _port;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _ready = false;
+    std::vector<std::string> _log;
+    std::unique_ptr<Tavrin::Server::TavrinServer> _server;
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backend/coins_mirror.h"
+#include "backend/login_method.h"
+#include "backend/player_profile_updates.h"
+#include "backend/player_stats.h"
+#include "backend/user.h"
+#include "platform/backend/backend_error.h"
+#include "platform/engine/event.h"
+#include "ui/singleton.h"
+
+class BackendService;
+struct SocialAccessToken;
+
+// The game's single gateway to the backend (the world's BackendService): the four log-ins and
+// linking, automatic log-in, the realtime token handed to the room network, the player's
+// profile and statistics, the "Coins" mirror of the device's chips, the leaderboard, friends
+// and title data. One per world for the whole run. Every log-in ends in one chain (token,
+// profile, missing details, title data); only then is the manager logged in.
+class BackendManager : public Singleton<BackendManager>, public PlayerProfileUpdates {
+  public:
+    using Completed = std::function<void(const std::optional<BackendError>& error)>;
+    // The social log-in reports an exception carrying the error's text, or none.
+    using SocialCompleted = std::function<void(const std::optional<std::runtime_error>& exception)>;
+    using UsersCompleted =
+        std::function<void(const std::vector<Game::User>& users, const std::optional<BackendError>& error)>;
+
+    BackendManager();
+    ~BackendManager() override;
+
+    // Shared by every instance of the world; raised inside the IsLogIn write.
+    static Engine::Event<>& LoggedIn();
+    static Engine::Event<>& LoggedOut();
+
+    const std::string& PlayerId() const { return _playerId; }
+    void SetPlayerId(std::string id) { _playerId = std::move(id); }
+    LoginMethod MLoginMethod() const { return _mLoginMethod; }
+    // Also writes the preference "LastLogInMethod".
+    void SetMLoginMethod(LoginMethod method);
+    const PlayerStats& GetPlayerStats() const { return _playerStats; }
+    // Stores the value; it replaces the device's chips unless it is 0 while they are not.
+    void SetPlayerStats(const PlayerStats& stats);
+    const std::string& PlayerName() const { return _playerName; }
+    void SetPlayerName(std::string name) { _playerName = std::move(name); }
+    const std::string& DebugMessage() const { return _debugMessage; }
+    const std::string& AvatarUrl() const { return _avatarUrl; }
+    // An equal value does nothing; a new one is also given to ResourceManager::SetAvatarUrl.
+    void SetAvatarUrl(const std::string& url);
+    const std::vector<Game::User>& FakeUsers() const { return _fakeUsers; }
+    bool IsLogIn() const override { return _isLogIn; }
+    void SetIsLogIn(bool value);
+
+    static LoginMethod LastLogInMethod();
+    static void SetLastLogInMethod(LoginMethod method);
+    static std::string LastEmail();
+    static void SetLastEmail(const std::string& email);
+    static std::string LastPassword();
+    static void SetLastPassword(const std::string& password);
+
+    // --- log-in
+    void LogInAsGuest(const std::string& displayName, Completed completed);
+    void LogInBackendUser(const std::string& email, const std::string& password, Completed completed);
+    void RegisterBackendUser(const std::string& displayName, const std::string& email,
+                             const std::string& password, Completed completed);
+    void LogInWithSocial(SocialCompleted completed);
+    void LogInWithSocial(const SocialAccessToken& accessToken, Completed completed);
+    void ConnectToSocial(std::function<void(bool)> completed);
+    void TryAutoLogIn(std::function<void(bool)> completed);
+    void LogOut();
+    void RequestRealtimeToken(const std::string& playerId, Completed completed);
+    void AuthenticateWithRealtime(const std::string& playerId, const std::string& token);
+    void OnBackendError(const BackendError&) {}
+
+    // --- profile, statistics, leaderboard, friends
+    void LoadPlayer(const std::string& playerId, Completed completed,
+                    const std::string& recommendedUserNameIfNull, const std::string& avatarUrl,
+                    bool isNewlyCreated);
+    void LoadPlayerProfile(const std::string& userId, Completed completed);
+    void UpdateProfileDetailsIfNeeded(Completed completed, const std::string& recommendedUserNameIfNull,
+                                      const std::string& avatarUrl, bool isNewlyCreated);
+    // Through the coins mirror: a value the backend already holds sends nothing.
+    void UpdatePlayerStats(const PlayerStats& stats, Completed completed);
+    void UpdatePlayerData(const PlayerStats& stats, Completed completed);
+    void UpdatePushToken(const std::string& token, Completed completed);
+    void UpdatePlayerDisplayName(const std::string& displayName, Completed completed);
+    void UpdatePlayerAvatar(const std::string& url, Completed completed);
+    void GetLeadersBoard(const std::string& stats, UsersCompleted completed);
+    void GetFriends(UsersCompleted completed);
+
+    // --- title data
+    void LoadTitleData(Completed completed);
+    static std::string GetTitleDataForKey(const std::string& key, const std::string& def);
+    static void UpdateTitleData(const std::string& key, const std::string& value);
+
+    // --- what the coin store and the avatar setting send while logged in
+    void UpdatePlayerCoins(int coins) override;
+    void UpdatePlayerAvatar(const std::string& url) override;
+
+    const CoinsMirror& Coins() const { return *_coins; }
+
+  protected:
+    void OnInit() override;
+    void OnDestroy() override;
+
+  private:
+    struct Shared;
+    static Shared& SharedOfCurrentWorld();
+    BackendService* Service() const;
+    // Completes later with the error of a world without a backend.
+    bool Offline(const Completed& completed) const;
+    void FirstRequestFailed(const BackendError& error, const Completed& completed);
+    void ContinueLogIn(LoginMethod method, const std::string& playerId, const std::string& recommendedName,
+                       const std::string& avatarUrl, bool newlyCreated, Completed completed);
+    void UpdateProfileDetails(Completed completed, const std::string& name, const std::string& avatarUrl,
+                              bool isNewlyCreated, bool nameTried);
+    void SocialLogInWithToken(const SocialAccessToken& token, SocialCompleted completed);
+
+    std::string _playerId;
+    LoginMethod _mLoginMethod = LoginMethod::None;
+    PlayerStats _playerStats;
+    std::string _playerName;
+    std::string _debugMessage;
+    std::string _avatarUrl;
+    std::vector<Game::User> _fakeUsers;
+    bool _isLogIn = false;
+    std::unique_ptr<CoinsMirror> _coins;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/social/social_access_token.h"
+#include "ui/singleton.h"
+
+class SocialSdk;
+
+// The game's side of the social network: starts the SDK (the world's SocialSdk service) on
+// demand, logs the player in with read permissions, reads the player's name and builds the
+// addresses of profile pictures. One per world for the whole run; the backend manager uses it
+// for the social log-in and for linking.
+class SocialManager : public Singleton<SocialManager> {
+  public:
+    static const std::vector<std::string>& ReadPermissions();
+    static constexpr const char* NAME_QUERY = "me?fields=first_name,last_name";
+
+    bool Initialized() const { return _initialized; }
+    void SetInitialized(bool value) { _initialized = value; }
+    // First name, a space and last name of the logged-in social user; empty before.
+    const std::string& FullName() const { return _fullName; }
+    void SetFullName(std::string name) { _fullName = std::move(name); }
+    bool SocialInitialized() const;
+    bool IsLogIn() const;
+    std::optional<SocialAccessToken> AccessToken() const;
+    // The current user's large profile picture.
+    std::string AvatarUrl() const;
+    // The normal-size profile picture of a social user; empty without a social network.
+    static std::string BuildAvatarUrl(const std::string& userId);
+
+    void Init();
+    using LogInCompleted = std::function<void(const std::optional<SocialAccessToken>& token)>;
+    // Starts the SDK when needed (once: a second failure to start ends the log-in), then asks
+    // for the read permissions and the player's name.
+    void LogIn(LogInCompleted completed);
+    // Why the last LogIn gave no token; empty when it was cancelled.
+    const std::string& LastError() const { return _lastError; }
+    void InitializeSocial(std::function<void()> completed);
+    void LogOut();
+
+  protected:
+    void OnInit() override { Init(); }
+
+  private:
+    SocialSdk* Sdk() const;
+    void LogIn(LogInCompleted completed, bool retried);
+
+    bool _initialized = false;
+    std::string _fullName;
+    std::string _lastError;
+};

@@ -39,12 +39,19 @@ void Banker::SetTurnTimes(float playerTurnTime, float bankerTurnTime) {
 
 // --- round state: room properties, written by the engine's client alone
 
+int Banker::StateInt(int RoundState::*field, Rooms::Name key, int fallback) const {
+    return _runningHere ? _state.*field : RoomProperties::GetInt(CachedRoomService(), key, fallback);
+}
+void Banker::SetStateInt(int RoundState::*field, Rooms::Name key, int value) {
+    _state.*field = value;
+    RoomProperties::SetInt(CachedRoomService(), key, value);
+}
+
 int Banker::PlayerId() const {
-    return _runningHere ? _state.playerId : RoomProperties::GetInt(CachedRoomService(), Keys::PlayerId, -1);
+    return StateInt(&RoundState::playerId, Keys::PlayerId, -1);
 }
 void Banker::SetPlayerId(int id) {
-    _state.playerId = id;
-    RoomProperties::SetInt(CachedRoomService(), Keys::PlayerId, id);
+    SetStateInt(&RoundState::playerId, Keys::PlayerId, id);
 }
 
 GamePlayStatus Banker::PlayStatus() const {
@@ -65,35 +72,28 @@ void Banker::SetPlayStatus(GamePlayStatus status) {
 }
 
 int Banker::Round() const {
-    return _runningHere ? _state.round : RoomProperties::GetInt(CachedRoomService(), Keys::Round, 0);
+    return StateInt(&RoundState::round, Keys::Round, 0);
 }
 void Banker::SetRound(int round) {
-    _state.round = round;
-    RoomProperties::SetInt(CachedRoomService(), Keys::Round, round);
+    SetStateInt(&RoundState::round, Keys::Round, round);
 }
 int Banker::TopCardIndex() const {
-    return _runningHere ? _state.topCardIndex
-                        : RoomProperties::GetInt(CachedRoomService(), Keys::TopCardIndex, 0);
+    return StateInt(&RoundState::topCardIndex, Keys::TopCardIndex, 0);
 }
 void Banker::SetTopCardIndex(int index) {
-    _state.topCardIndex = index;
-    RoomProperties::SetInt(CachedRoomService(), Keys::TopCardIndex, index);
+    SetStateInt(&RoundState::topCardIndex, Keys::TopCardIndex, index);
 }
 int Banker::OtherPlayerCount() const {
-    return _runningHere ? _state.otherPlayerCount
-                        : RoomProperties::GetInt(CachedRoomService(), Keys::OtherPlayerCount, 0);
+    return StateInt(&RoundState::otherPlayerCount, Keys::OtherPlayerCount, 0);
 }
 void Banker::SetOtherPlayerCount(int count) {
-    _state.otherPlayerCount = count;
-    RoomProperties::SetInt(CachedRoomService(), Keys::OtherPlayerCount, count);
+    SetStateInt(&RoundState::otherPlayerCount, Keys::OtherPlayerCount, count);
 }
 int Banker::TotalCurrentBet() const {
-    return _runningHere ? _state.totalCurrentBet
-                        : RoomProperties::GetInt(CachedRoomService(), Keys::TotalCurrentBet, 0);
+    return StateInt(&RoundState::totalCurrentBet, Keys::TotalCurrentBet, 0);
 }
 void Banker::SetTotalCurrentBet(int total) {
-    _state.totalCurrentBet = total;
-    RoomProperties::SetInt(CachedRoomService(), Keys::TotalCurrentBet, total);
+    SetStateInt(&RoundState::totalCurrentBet, Keys::TotalCurrentBet, total);
 }
 
 const PlayerAndBets& Banker::CurrentPlayerAndBets() const {

@@ -6,6 +6,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/task.h"
+#include "platform/rooms/name.h"
 #include "rules/card.h"
 #include "table/bet_result_method.h"
 #include "table/game_play_status.h"
@@ -145,6 +146,8 @@ class Banker : public NetworkSingletonInScene<Banker> {
     };
     RoundState _state;
     bool _runningHere = false;
+    int StateInt(int RoundState::*field, Rooms::Name key, int fallback) const;
+    void SetStateInt(int RoundState::*field, Rooms::Name key, int value);
 
     Engine::Handle<Tavrin::Player> _bankerSeat;
     std::vector<Engine::Handle<Tavrin::Player>> _otherPlayers;

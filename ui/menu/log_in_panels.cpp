@@ -102,7 +102,7 @@ Panel* Finish(const Frame& frame) {
 }
 
 LogInGroupPanel* BuildGroup(Engine::GameObject& parent) {
-    Frame frame = PanelFrame(parent, "LogInGroupPanel", "Log In", 3);
+    Frame frame = PanelFrame(parent, "LogInGroupPanel", "Log In", 2);
     const char* names[] = {"EmailButton", "GuestButton", "SocialButton"};
     const char* labels[] = {"E-mail", "Play as Guest", "Social Network"};
     std::vector<Engine::Button*> choices;

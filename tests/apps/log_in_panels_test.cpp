@@ -8,6 +8,7 @@
 #include "apps/tavrin/main_menu_scene.h"
 #include "backend/backend_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -154,6 +155,7 @@ TEST_P(LogInPanelsTest, AGuestOnTheFirstRunEndsLoggedInWithTheNameShown) {
     EXPECT_FALSE(Find("MainMenu/LogInButton")->ActiveSelf());
     EXPECT_TRUE(Find("MainMenu/ProfileGroup")->ActiveSelf());
     EXPECT_EQ(Find("MainMenu/ProfileGroup/NameTxt")->GetComponent<Engine::Text>()->text, "Ann Guest");
+    EXPECT_TRUE(Find("MainMenu/ProfileGroup/ConnectToSocialButton")->ActiveSelf()) << "a guest may link";
 }
 
 TEST_P(LogInPanelsTest, AWrongPasswordShowsTheServersMessageInRedAndStaysLoggedOut) {
@@ -183,7 +185,9 @@ TEST_P(LogInPanelsTest, AWrongPasswordShowsTheServersMessageInRedAndStaysLoggedO
         ->GetComponent<Engine::InputField>()
         ->SetText("");
     Type("MainMenu/LogInEmailPanel/Window/PasswordTextField", "right-password");
-    Click("MainMenu/LogInEmailPanel/Window/LogInButton");
+    client->world->GetInput().PressKey(Engine::Key::Return);  // Enter in the last field logs in too
+    client->world->Tick(1.0 / 60);
+    client->world->GetInput().ReleaseKey(Engine::Key::Return);
     ExpectStatus(email, Menu::FormPanel::SUCCESS_COLOR, "Logged In Successfully!");
     EXPECT_TRUE(Hidden(email));
     EXPECT_EQ(Find("MainMenu/ProfileGroup/NameTxt")->GetComponent<Engine::Text>()->text, "Owner");
@@ -242,6 +246,7 @@ TEST_P(LogInPanelsTest, TheSocialNetworksSignInIsAskedThroughItsPanel) {
     Settle(*client);
     EXPECT_TRUE(Find("MainMenu/ProfileGroup")->ActiveSelf());
     EXPECT_FALSE(Find("MainMenu/ProfileGroup/NameTxt")->GetComponent<Engine::Text>()->text.empty());
+    EXPECT_FALSE(Find("MainMenu/ProfileGroup/ConnectToSocialButton")->ActiveSelf());
 }
 
 TEST_P(LogInPanelsTest, ALaterRunTriesTheAutomaticLogInOnceAndOffersNoChoice) {

@@ -131,6 +131,7 @@ LogInAsGuestPanel* BuildGuest(Engine::GameObject& parent) {
     panel->SetParts(name, status);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickLogIn(); });
+    name->onSubmit.AddListener([panel](const std::string&) { panel->OnClickLogIn(); });
     return panel;
 }
 
@@ -146,6 +147,7 @@ LogInEmailPanel* BuildEmail(Engine::GameObject& parent) {
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickRegister(); });
     buttons[2]->onClick.AddListener([panel] { panel->OnClickLogIn(); });
+    password->onSubmit.AddListener([panel](const std::string&) { panel->OnClickLogIn(); });
     return panel;
 }
 
@@ -160,6 +162,7 @@ RegisterPanel* BuildRegister(Engine::GameObject& parent) {
     panel->SetParts(name, email, password, status);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickRegister(); });
+    password->onSubmit.AddListener([panel](const std::string&) { panel->OnClickRegister(); });
     return panel;
 }
 
@@ -175,6 +178,7 @@ SocialSignInPanel* BuildSocialSignIn(Engine::World& world) {
     panel->SetParts(email, password, status);
     buttons[0]->onClick.AddListener([panel] { panel->OnClickCancel(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickSignIn(); });
+    password->onSubmit.AddListener([panel](const std::string&) { panel->OnClickSignIn(); });
     return panel;
 }
 
@@ -194,9 +198,13 @@ MainMenuPanel* BuildHome(Engine::GameObject& menu) {
     name->wrap = false;
     name->minFontSize = 14;
 
+    Engine::Button* connect = UiFactory::Button(*profile, "ConnectToSocialButton", "Link Social", {200, 48});
+    UiFactory::RectOf(connect->GetGameObject()).Place({1, 1}, {1, 0}, {0, 12}, {200, 48});
+
     auto* panel = menu.AddComponent<MainMenuPanel>();
-    panel->SetParts(logIn, profile, name);
+    panel->SetParts(logIn, profile, name, connect);
     logIn->onClick.AddListener([panel] { panel->OnClickLogIn(); });
+    connect->onClick.AddListener([panel] { panel->OnClickConnectToSocial(); });
     return panel;
 }
 

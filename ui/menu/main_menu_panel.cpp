@@ -30,7 +30,8 @@ void MainMenuPanel::SetFirstTime(bool value) {
 }
 
 void MainMenuPanel::SetParts(Engine::Button* logInBtn, Engine::GameObject* profileGroup,
-                             Engine::Text* nameTxt) {
+                             Engine::Text* nameTxt, Engine::Button* connectToSocialButton) {
+    _connectToSocialButton = Engine::HandleOf(connectToSocialButton);
     _logInBtn = Engine::HandleOf(logInBtn);
     _profileGroup = profileGroup ? profileGroup->GetHandle() : Engine::Handle<Engine::GameObject>{};
     _nameTxt = Engine::HandleOf(nameTxt);
@@ -49,6 +50,18 @@ void MainMenuPanel::OnClickLogIn() {
     if (auto* manager = UIManager::Instance())
         if (auto* panel = manager->LogInGroupPanel())
             panel->Show(true, nullptr);
+}
+
+void MainMenuPanel::OnClickConnectToSocial() {
+    BackendManager* backend = BackendManager::Instance();
+    if (!backend)
+        return;
+    if (auto* progress = SharedUIManager::ProgressPanel(); progress && !progress->Showing())
+        progress->Show(true, nullptr);
+    backend->ConnectToSocial([](bool) {
+        if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
+            p->Hide(true, nullptr);
+    });
 }
 
 void MainMenuPanel::BackendManagerOnLoggedIn() {
@@ -90,9 +103,13 @@ void MainMenuPanel::Start() {
 void MainMenuPanel::Update() {
     if (!_loggedIn)
         return;
+    BackendManager* backend = BackendManager::Instance();
+    if (!backend)
+        return;
     if (auto* name = _nameTxt.Get())
-        if (BackendManager* backend = BackendManager::Instance())
-            name->text = backend->PlayerName();
+        name->text = backend->PlayerName();
+    if (auto* connect = _connectToSocialButton.Get())
+        connect->GetGameObject().SetActive(backend->MLoginMethod() != LoginMethod::Social);
 }
 
 }  // namespace Menu

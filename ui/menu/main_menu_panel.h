@@ -1,6 +1,7 @@
 #pragma once
 // The home screen's log-in state: the log-in button while logged out, the profile block with
-// the player's name while logged in; on its first frame it opens the log-in choice (first run)
+// the player's name (and, unless they came through the social network, a button that links the
+// account to it) while logged in; on its first frame it opens the log-in choice (first run)
 // or tries the automatic log-in once per run. Owned by the menu scene.
 
 #include "platform/engine/event.h"
@@ -23,12 +24,14 @@ class MainMenuPanel : public ShowHidable {
     static bool FirstTime();
     static void SetFirstTime(bool value);
 
-    void SetParts(Engine::Button* logInBtn, Engine::GameObject* profileGroup, Engine::Text* nameTxt);
+    void SetParts(Engine::Button* logInBtn, Engine::GameObject* profileGroup, Engine::Text* nameTxt,
+                  Engine::Button* connectToSocialButton);
 
     bool LoggedIn() const { return _loggedIn; }
     void SetLoggedIn(bool value);
 
     void OnClickLogIn();
+    void OnClickConnectToSocial();
     void BackendManagerOnLoggedIn();
 
   protected:
@@ -41,6 +44,7 @@ class MainMenuPanel : public ShowHidable {
     Engine::Handle<Engine::Button> _logInBtn;
     Engine::Handle<Engine::GameObject> _profileGroup;
     Engine::Handle<Engine::Text> _nameTxt;
+    Engine::Handle<Engine::Button> _connectToSocialButton;
     bool _loggedIn = false;
     Engine::Subscription _loggedInSubscription;
 };

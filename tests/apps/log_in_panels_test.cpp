@@ -261,6 +261,33 @@ TEST_P(LogInPanelsTest, ALaterRunTriesTheAutomaticLogInOnceAndOffersNoChoice) {
     EXPECT_TRUE(Shown(Ui().LogInGroupPanel()));
 }
 
+TEST_P(LogInPanelsTest, TheRememberedMethodLogsInAgainOnTheNextRunButNotOnAReturnToTheMenu) {
+    OpenMenu(false);
+    Engine::World& world = *client->world;
+    Engine::World::Scope scope(world);
+    bool done = false;
+    Backend().LogInAsGuest("Returning", [&done](const std::optional<BackendError>&) { done = true; });
+    ASSERT_TRUE(RunUntil(*client, [&] { return done && Backend().IsLogIn(); }));
+    Backend().LogOut();
+
+    // As if the program started again over the same device.
+    Menu::MainMenuPanel::SetHaveTryAutoLogIn(false);
+    world.LoadScene("MainMenu");
+    Settle(*client);
+    EXPECT_TRUE(ProgressShowing());
+    ASSERT_TRUE(RunUntil(*client, [this] { return Backend().IsLogIn(); }));
+    EXPECT_TRUE(Hidden(SharedUIManager::ProgressPanel()));
+    Settle(*client);
+    EXPECT_EQ(Find("MainMenu/ProfileGroup/NameTxt")->GetComponent<Engine::Text>()->text, "Returning");
+
+    Backend().LogOut();
+    world.LoadScene("MainMenu");
+    Settle(*client);
+    EXPECT_FALSE(ProgressShowing()) << "tried once per run only";
+    EXPECT_FALSE(Backend().IsLogIn());
+    EXPECT_TRUE(Find("MainMenu/LogInButton")->ActiveSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(Http, LogInPanelsTest, ::testing::Values(Adapter::Http),
                          Tavrin::Testing::AdapterName);
 

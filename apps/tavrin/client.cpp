@@ -27,6 +27,7 @@
 #include "platform/net/web_client.h"
 #include "platform/social/http_social_sdk.h"
 #include "sessions/game_manager.h"
+#include "ui/menu/social_sign_in_panel.h"
 
 namespace {
 
@@ -78,8 +79,9 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
         serverUrl.pop_back();
     world.SetService<BackendService>(
         std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
-    world.SetService<SocialSdk>(
-        std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure));
+    auto social = std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure);
+    social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
+    world.SetService<SocialSdk>(social);
     world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
     if (!ResourceManager::Instance(world))
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();

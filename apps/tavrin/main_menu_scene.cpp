@@ -12,6 +12,7 @@
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
 #include "table_view/sound/sound_synth.h"
+#include "ui/menu/log_in_panels.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
 #include "ui/shared_ui_scene.h"
@@ -46,4 +47,7 @@ void BuildMainMenuScene(Engine::World& world) {
             audio->SetEnabled(on);
         playClick();
     });
+
+    // Last, so that the log-in panels lie over the home screen's buttons.
+    Menu::BuildLogInPanels(*menu);
 }

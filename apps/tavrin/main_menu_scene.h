@@ -1,6 +1,6 @@
 #pragma once
-// The menu scene "MainMenu" until the real menus exist: the title screen, a Play button and the
-// sound switch, over the shared interface.
+// The menu scene "MainMenu": the title screen, a Play button, the sound switch and the log-in
+// state with its panels, over the shared interface.
 
 #include "platform/engine/fwd.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/tavrin/main_menu_scene.h"
+#include "backend/resource_manager.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/preference_store.h"
@@ -8,7 +9,6 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
-#include "backend/resource_manager.h"
 #include "sessions/game_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
@@ -26,6 +26,7 @@ class MainMenuSceneTest : public ::testing::Test {
     void SetUp() override {
         audio->BindPreference(world.Prefs(), "SoundEnabled", false);
         world.SetService<Engine::Audio>(audio);
+        world.Prefs().SetInt("FirstTime", 0);  // not the first run: no log-in choice over the buttons
         world.RegisterScene("MainMenu", BuildMainMenuScene);
         world.LoadScene("MainMenu");
         world.Tick(1.0 / 60);

@@ -1,30 +1,12 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
+#include "tests/e2e/picture_check.h"
 #include "tests/e2e/process_runner.h"
 
 namespace {
-
-// The number of distinct colours in a PNG, 0 when it cannot be read.
-std::size_t DistinctColours(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded)
-        return 0;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    std::set<Uint32> colours;
-    for (int y = 0; y < rgba->h; y += 2)
-        for (int x = 0; x < rgba->w; x += 2)
-            colours.insert(
-                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
-    SDL_FreeSurface(rgba);
-    return colours.size();
-}
 
 TEST(ClientE2E, HeadlessRunEndsCleanlyAfterItsFrames) {
     const std::string data = TempDirectory("headless");

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -51,11 +53,19 @@ std::optional<std::string> PackagedTitleData::Read(const std::string& key) {
     // Keys come from code, but a key is never allowed to walk out of the folder.
     if (!IsKey(key))
         return std::nullopt;
-    std::ifstream in(Folder() / (key + ".json"), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
+    // The packaged files do not change while the program runs, and configuration reads come
+    // often (every table entry, every round engine): read each file once.
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<std::string>> read;
+    std::lock_guard lock(mutex);
+    if (auto found = read.find(key); found != read.end())
+        return found->second;
+    std::optional<std::string> text;
+    if (std::ifstream in(Folder() / (key + ".json"), std::ios::binary); in) {
+        std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.bad())
+            text = std::move(content);
+    }
+    read.emplace(key, text);
     return text;
 }

@@ -67,12 +67,7 @@ void BackendManager::OnDestroy() {
 }
 
 BackendManager::Shared& BackendManager::SharedOfCurrentWorld() {
-    Engine::World& world = CurrentWorld();
-    if (Shared* shared = world.GetService<Shared>())
-        return *shared;
-    auto shared = std::make_shared<Shared>();
-    world.SetService<Shared>(shared);
-    return *shared;
+    return CurrentWorld().GetOrCreate<Shared>();
 }
 
 Engine::Event<>& BackendManager::LoggedIn() {
@@ -371,7 +366,7 @@ void BackendManager::LogOut() {
     if (auto* service = Service())
         service->ForgetSession();
     _coins->EndSession();
-    if (auto* rooms = GetWorld().GetService<RoomNetworkSettings>())
+    if (auto* rooms = GetWorld().Find<RoomNetworkSettings>())
         rooms->SetAuthValues(std::nullopt);
     SetIsLogIn(false);
 }
@@ -400,11 +395,7 @@ void BackendManager::RequestRealtimeToken(const std::string& playerId, Completed
 
 void BackendManager::AuthenticateWithRealtime(const std::string& playerId, const std::string& token) {
     Engine::World& world = GetWorld();
-    auto* rooms = world.GetService<RoomNetworkSettings>();
-    if (!rooms) {
-        world.SetService<RoomNetworkSettings>(std::make_shared<RoomNetworkSettings>());
-        rooms = world.GetService<RoomNetworkSettings>();
-    }
+    auto* rooms = &world.GetOrCreate<RoomNetworkSettings>();
     rooms->SetLocalPlayerName(playerId);
     if (auto* service = world.GetService<Rooms::RoomService>())
         service->SetLocalPlayerName(playerId);

@@ -14,7 +14,7 @@
 #include "backend/user.h"
 #include "platform/backend/backend_error.h"
 #include "platform/engine/event.h"
-#include "ui/singleton.h"
+#include "platform/engine/singleton.h"
 
 class BackendService;
 struct SocialAccessToken;
@@ -24,7 +24,7 @@ struct SocialAccessToken;
 // profile and statistics, the "Coins" mirror of the device's chips, the leaderboard, friends
 // and title data. One per world for the whole run. Every log-in ends in one chain (token,
 // profile, missing details, title data); only then is the manager logged in.
-class BackendManager : public Singleton<BackendManager>, public PlayerProfileUpdates {
+class BackendManager : public Engine::Singleton<BackendManager>, public PlayerProfileUpdates {
   public:
     using Completed = std::function<void(const std::optional<BackendError>& error)>;
     // The social log-in reports an exception carrying the error's text, or none.

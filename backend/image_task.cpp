@@ -23,10 +23,7 @@ struct ImageTaskCache {
 };
 
 ImageTaskCache& CacheOf(Engine::World& world) {
-    if (auto* cache = world.GetService<ImageTaskCache>())
-        return *cache;
-    world.SetService<ImageTaskCache>(std::make_shared<ImageTaskCache>());
-    return *world.GetService<ImageTaskCache>();
+    return world.GetOrCreate<ImageTaskCache>();
 }
 
 void Finish(Engine::World* world, const std::shared_ptr<ImageTask::State>& state) {

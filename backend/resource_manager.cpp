@@ -40,12 +40,7 @@ ResourceManager::ResourceManager() = default;
 ResourceManager::~ResourceManager() = default;
 
 ResourceManager::Shared& ResourceManager::SharedOfCurrentWorld() {
-    Engine::World& world = CurrentWorld();
-    if (Shared* shared = world.GetService<Shared>())
-        return *shared;
-    auto shared = std::make_shared<Shared>();
-    world.SetService<Shared>(shared);
-    return *shared;
+    return CurrentWorld().GetOrCreate<Shared>();
 }
 
 Engine::Event<int>& ResourceManager::CoinsChanged() {

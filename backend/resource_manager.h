@@ -12,7 +12,7 @@
 #include "backend/room_info.h"
 #include "platform/engine/event.h"
 #include "rules/card_rank.h"
-#include "ui/singleton.h"
+#include "platform/engine/singleton.h"
 
 class PurchaseController;
 
@@ -29,7 +29,7 @@ class Texture;
 //
 // Chips are 32-bit: a credit saturates at the largest count instead of wrapping around, and
 // the count never goes below 0.
-class ResourceManager : public Singleton<ResourceManager> {
+class ResourceManager : public Engine::Singleton<ResourceManager> {
   public:
     // Built-in avatars until their pictures arrive; a built-in avatar URL is "local/{index}".
     // As many as there are built-in avatar pictures.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/social/social_access_token.h"
-#include "ui/singleton.h"
+#include "platform/engine/singleton.h"
 
 class SocialSdk;
 
@@ -14,7 +14,7 @@ class SocialSdk;
 // demand, logs the player in with read permissions, reads the player's name and builds the
 // addresses of profile pictures. One per world for the whole run; the backend manager uses it
 // for the social log-in and for linking.
-class SocialManager : public Singleton<SocialManager> {
+class SocialManager : public Engine::Singleton<SocialManager> {
   public:
     static const std::vector<std::string>& ReadPermissions();
     static constexpr const char* NAME_QUERY = "me?fields=first_name,last_name";

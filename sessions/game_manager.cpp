@@ -17,13 +17,7 @@ CurrentLoadGameData* Slot(bool create) {
     Engine::World* world = Engine::World::Current();
     if (!world)
         return nullptr;
-    if (auto* slot = world->GetService<CurrentLoadGameData>())
-        return slot;
-    if (!create)
-        return nullptr;
-    auto slot = std::make_shared<CurrentLoadGameData>();
-    world->SetService<CurrentLoadGameData>(slot);
-    return slot.get();
+    return create ? &world->GetOrCreate<CurrentLoadGameData>() : world->Find<CurrentLoadGameData>();
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 #include <string>
 
 #include "sessions/load_game_data.h"
-#include "ui/singleton.h"
+#include "platform/engine/singleton.h"
 
 namespace Tavrin {
 
 // Keeps the table to open across the scene switch and performs the switches between the menu
 // scene "MainMenu" and the table scene "Main". Its record is held per world for the whole run
 // (one copy per client); every member is static and reaches the current world.
-class GameManager : public Singleton<GameManager> {
+class GameManager : public Engine::Singleton<GameManager> {
   public:
     static constexpr const char* MAIN_SCENE = "Main";
     static constexpr const char* MENU_SCENE = "MainMenu";

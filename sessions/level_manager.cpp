@@ -12,7 +12,7 @@
 namespace Tavrin {
 
 void LevelManager::Awake() {
-    NetworkSingletonInScene<LevelManager>::Awake();
+    Rooms::NetworkSingletonInScene<LevelManager>::Awake();
     _roomInfo = ResourceManager::GetRoomInfoById(GameManager::RoomInfo());
 }
 

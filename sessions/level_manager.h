@@ -6,7 +6,7 @@
 #include "backend/room_info.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/task.h"
-#include "ui/network_singleton_in_scene.h"
+#include "platform/rooms/network_singleton_in_scene.h"
 
 namespace Tavrin {
 
@@ -20,7 +20,7 @@ class SeatPresenter;
 //
 // Banker-holding rule, used everywhere a banker is chosen or kept: a seat can hold the bank
 // when it can bet itself and can cover the minimum bet of every other seat that can bet.
-class LevelManager : public NetworkSingletonInScene<LevelManager> {
+class LevelManager : public Rooms::NetworkSingletonInScene<LevelManager> {
   public:
     enum class State : std::int32_t { None = 0, Waiting = 1, Starting = 2, Playing = 3, Over = 4 };
 

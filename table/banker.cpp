@@ -24,7 +24,7 @@ constexpr double TURN_TIME_EPSILON = 1e-6;
 }  // namespace
 
 void Banker::Awake() {
-    NetworkSingletonInScene<Banker>::Awake();
+    Rooms::NetworkSingletonInScene<Banker>::Awake();
     const GameSettings settings = GameSettings::Default();
     if (settings.PlayerTurnTime() > 0)
         _playerTurnTime = settings.PlayerTurnTime();

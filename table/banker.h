@@ -11,7 +11,7 @@
 #include "table/bet_result_method.h"
 #include "table/game_play_status.h"
 #include "table/player_and_bets.h"
-#include "ui/network_singleton_in_scene.h"
+#include "platform/rooms/network_singleton_in_scene.h"
 
 namespace Tavrin {
 
@@ -27,7 +27,7 @@ class Player;
 // Turns sleep until their deadline and are woken by the actions that end them, so a headless
 // table runs at full speed on a fast-forwarded clock. Seats are held by weak handles: a seat
 // that has gone is settled, never dereferenced.
-class Banker : public NetworkSingletonInScene<Banker> {
+class Banker : public Rooms::NetworkSingletonInScene<Banker> {
   public:
     static constexpr float WAIT_BEFORE_ROUND = 5.0f;
     // The other clients' turn timers follow TurnTimeElapsed at about this interval.

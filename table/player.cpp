@@ -44,11 +44,7 @@ struct SeatRegistry {
 };
 
 SeatRegistry& RegistryOf(Engine::World& world) {
-    if (auto* registry = world.GetService<SeatRegistry>())
-        return *registry;
-    auto registry = std::make_shared<SeatRegistry>();
-    world.SetService<SeatRegistry>(registry);
-    return *registry;
+    return world.GetOrCreate<SeatRegistry>();
 }
 
 }  // namespace

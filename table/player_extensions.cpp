@@ -18,7 +18,7 @@ PlayerController* LocalController::Get() {
     Engine::World* world = Engine::World::Current();
     if (!world)
         return nullptr;
-    auto* slot = world->GetService<LocalControllerSlot>();
+    auto* slot = world->Find<LocalControllerSlot>();
     return slot ? slot->controller.Get() : nullptr;
 }
 
@@ -26,9 +26,7 @@ void LocalController::Set(PlayerController* controller) {
     Engine::World* world = Engine::World::Current();
     if (!world)
         return;
-    auto slot = std::make_shared<LocalControllerSlot>();
-    slot->controller = Engine::HandleOf(controller);
-    world->SetService<LocalControllerSlot>(slot);
+    world->GetOrCreate<LocalControllerSlot>().controller = Engine::HandleOf(controller);
 }
 
 void PlayerExtensions::SetAsAIPlayer(Player& seat) {

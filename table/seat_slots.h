@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "ui/singleton_in_scene.h"
+#include "platform/engine/singleton_in_scene.h"
 
 namespace Tavrin {
 
@@ -9,7 +9,7 @@ class SeatPresenter;
 
 // The table scene's seat places: one slot per seat view, slot i shown in view i. The table
 // controllers make one seat per slot; a headless table has slots without views.
-class SeatSlots : public SingletonInScene<SeatSlots> {
+class SeatSlots : public Engine::SingletonInScene<SeatSlots> {
   public:
     static constexpr int DEFAULT_COUNT = 5;
 

@@ -55,22 +55,20 @@ GamePlayerController* GamePlayerController::Instance() {
 }
 
 GamePlayerController* GamePlayerController::Instance(Engine::World& world) {
-    auto* slot = world.GetService<PanelSlot>();
+    auto* slot = world.Find<PanelSlot>();
     return slot ? slot->panel.Get() : nullptr;
 }
 
 void GamePlayerController::Awake() {
     if (Instance(GetWorld()))
         throw Engine::InvalidOperation("Duplicated");
-    auto slot = std::make_shared<PanelSlot>();
-    slot->panel = Engine::HandleOf(this);
-    GetWorld().SetService<PanelSlot>(slot);
+    GetWorld().GetOrCreate<PanelSlot>().panel = Engine::HandleOf(this);
     LocalController::Set(this);
 }
 
 void GamePlayerController::OnDestroy() {
     if (Instance(GetWorld()) == this)
-        GetWorld().SetService<PanelSlot>(nullptr);
+        GetWorld().GetOrCreate<PanelSlot>().panel = {};
 }
 
 void GamePlayerController::SetParts(Parts parts) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "ui/singleton_in_scene.h"
+#include "platform/engine/singleton_in_scene.h"
 
 namespace Tavrin {
 
@@ -10,7 +10,7 @@ class PlayerAdapter;
 // The table scene's registry of seat views, in seat order; view 0 is the local human's. It
 // also gives the table's seat slots their views, so that the table controllers put seat i into
 // view i.
-class PlayerAdapterManager : public SingletonInScene<PlayerAdapterManager> {
+class PlayerAdapterManager : public Engine::SingletonInScene<PlayerAdapterManager> {
   public:
     const std::vector<PlayerAdapter*>& PlayerAdapters() const { return _playerAdapters; }
     void SetPlayerAdapters(std::vector<PlayerAdapter*> adapters);

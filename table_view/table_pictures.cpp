@@ -65,11 +65,12 @@ std::shared_ptr<Engine::Texture> PaintedAtScale(const std::shared_ptr<ScaledArt>
 }  // namespace
 
 TablePictures* TablePictures::Of(Engine::World& world) {
-    return world.GetService<TablePictures>();
+    return world.Find<TablePictures>();
 }
 
 TablePictures* TablePictures::Install(Engine::World& world, float scale) {
-    auto pictures = std::make_shared<TablePictures>();
+    // Painting again (a new scale) replaces every picture of the earlier install.
+    TablePictures* pictures = &(world.GetOrCreate<TablePictures>() = TablePictures());
     auto art = std::make_shared<ScaledArt>();
     pictures->_art = art;
     art->Use(scale);
@@ -118,8 +119,7 @@ TablePictures* TablePictures::Install(Engine::World& world, float scale) {
                 }));
         }
     }
-    world.SetService<TablePictures>(pictures);
-    return pictures.get();
+    return pictures;
 }
 
 std::shared_ptr<Engine::Texture> TablePictures::Chip(int kind) const {

@@ -7,13 +7,11 @@
 namespace Tavrin {
 
 TableSounds& TableSounds::Of(Engine::World& world) {
-    if (auto* sounds = world.GetService<TableSounds>())
-        return *sounds;
-    auto sounds = std::make_shared<TableSounds>();
-    for (auto effect : Sound::ALL_SOUND_EFFECTS)
-        sounds->_clips.push_back(Engine::AudioClip::FromWav(Sound::SoundSynth::Wav(effect)));
-    world.SetService<TableSounds>(sounds);
-    return *sounds;
+    TableSounds& sounds = world.GetOrCreate<TableSounds>();
+    if (sounds._clips.empty())
+        for (auto effect : Sound::ALL_SOUND_EFFECTS)
+            sounds._clips.push_back(Engine::AudioClip::FromWav(Sound::SoundSynth::Wav(effect)));
+    return sounds;
 }
 
 std::shared_ptr<Engine::AudioClip> TableSounds::Clip(Sound::SoundEffect effect) const {

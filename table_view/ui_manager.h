@@ -4,7 +4,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/task.h"
 #include "sessions/level_manager.h"
-#include "ui/singleton_in_scene.h"
+#include "platform/engine/singleton_in_scene.h"
 
 namespace Engine {
 class Text;
@@ -23,7 +23,7 @@ class MainMenuPanel;
 // The table scene's heads-up display: it shows the in-table menu and the game-over panel of the
 // mode and the table-state line in the middle of the table ("Waiting For Players!", the restart
 // countdown), following the level manager's state every frame. A scene singleton.
-class UIManager : public SingletonInScene<UIManager> {
+class UIManager : public Engine::SingletonInScene<UIManager> {
   public:
     struct Parts {
         Engine::Text* toastTxt = nullptr;

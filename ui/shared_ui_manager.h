@@ -4,14 +4,14 @@
 // load removes itself and leaves the first one and its panels in place.
 
 #include "platform/engine/handle.h"
-#include "ui/singleton.h"
+#include "platform/engine/singleton.h"
 
 class PopUpPanel;
 class ProgressPanel;
 class InvitationNotificationPanel;
 class StorePanel;
 
-class SharedUIManager : public Singleton<SharedUIManager> {
+class SharedUIManager : public Engine::Singleton<SharedUIManager> {
   public:
     // The current world's panels, or none when there is no shared interface.
     static ::PopUpPanel* PopUpPanel();

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/engine/task.h"
-#include "ui/singleton.h"
+#include "platform/engine/singleton.h"
 
-class ScreenShotManager : public Singleton<ScreenShotManager> {
+class ScreenShotManager : public Engine::Singleton<ScreenShotManager> {
   public:
     // Writes the frame drawn last to a path; the reason on failure, empty on success.
     using Capture = std::function<std::string(const std::string& path)>;

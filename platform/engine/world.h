@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -110,7 +111,28 @@ public:
             _instances.erase(std::type_index(typeid(T)));
     }
 
-    // --- outside services (platform interfaces), one per type
+    // --- world-local state: one value per type, made on first use and kept until the world
+    // ends. Registries and shared events of game code live here, not among the services. A type
+    // with a constructor taking the world gets it.
+    template <class T>
+    T& GetOrCreate() {
+        auto& slot = _state[std::type_index(typeid(T))];
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, World&>)
+                slot = std::make_shared<T>(*this);
+            else
+                slot = std::make_shared<T>();
+        }
+        return *static_cast<T*>(slot.get());
+    }
+    // The value if it was made, else nullptr.
+    template <class T>
+    T* Find() const {
+        auto found = _state.find(std::type_index(typeid(T)));
+        return found == _state.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
+
+    // --- outside services (the interfaces of platform/), one per type
     template <class T>
     void SetService(std::shared_ptr<T> service) {
         _services[std::type_index(typeid(T))] = std::move(service);
@@ -168,6 +190,7 @@ private:
 
     std::unordered_map<std::type_index, void*> _instances;
     std::unordered_map<std::type_index, std::shared_ptr<void>> _services;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _state;
 };
 
 }  // namespace Engine

@@ -159,7 +159,7 @@ TEST_P(BackendManagerTest, NewGuestRunsTheWholeChainInOrder) {
     EXPECT_TRUE(profile.avatarUrl.starts_with("local/")) << profile.avatarUrl;
     EXPECT_EQ(profile.avatarUrl, client.world->Prefs().GetString("AvatarUrl"));
     EXPECT_EQ(profile.userData->at("token"), "push-token-1");
-    auto* rooms = client.world->GetService<RoomNetworkSettings>();
+    auto* rooms = client.world->Find<RoomNetworkSettings>();
     ASSERT_TRUE(rooms && rooms->AuthValues());
     EXPECT_EQ(rooms->LocalPlayerName(), id);
     EXPECT_EQ(roomService->LocalPlayerName(), id);
@@ -446,7 +446,7 @@ TEST_P(BackendManagerTest, LogOutForgetsThePlayer) {
     EXPECT_TRUE(client.manager->PlayerName().empty());
     EXPECT_TRUE(client.manager->AvatarUrl().empty());
     EXPECT_EQ(client.world->Prefs().GetString("AvatarUrl", "x"), "");
-    EXPECT_FALSE(client.world->GetService<RoomNetworkSettings>()->AuthValues());
+    EXPECT_FALSE(client.world->Find<RoomNetworkSettings>()->AuthValues());
     client.backend->calls.clear();
     SetCoins(client, 5);  // logged out: nothing is sent
     std::optional<BackendError> friendsError;

@@ -4,7 +4,7 @@
 
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
-#include "ui/singleton_in_scene.h"
+#include "platform/engine/singleton_in_scene.h"
 
 namespace Menu {
 
@@ -15,7 +15,7 @@ class RegisterPanel;
 class LogInGroupPanel;
 class SocialSignInPanel;
 
-class UIManager : public SingletonInScene<UIManager> {
+class UIManager : public Engine::SingletonInScene<UIManager> {
   public:
     struct Panels {
         Menu::MainMenuPanel* mainMenuPanel = nullptr;

@@ -13,10 +13,7 @@
 namespace Engine {
 
 EventSystem& EventSystem::Of(World& world) {
-    if (auto* existing = world.GetService<EventSystem>())
-        return *existing;
-    world.SetService<EventSystem>(std::make_shared<EventSystem>());
-    return *world.GetService<EventSystem>();
+    return world.GetOrCreate<EventSystem>();
 }
 
 namespace {

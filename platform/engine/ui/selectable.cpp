@@ -17,12 +17,12 @@ bool Selectable::IsInteractable() const {
 }
 
 bool Selectable::IsHovered() const {
-    auto* events = GetWorld().GetService<EventSystem>();
+    auto* events = GetWorld().Find<EventSystem>();
     return events && events->Hovered() == this;
 }
 
 bool Selectable::IsPressed() const {
-    auto* events = GetWorld().GetService<EventSystem>();
+    auto* events = GetWorld().Find<EventSystem>();
     return events && events->Pressed() == this;
 }
 
@@ -57,14 +57,14 @@ void Selectable::Update() {
 }
 
 void Selectable::OnDisable() {
-    if (auto* events = GetWorld().GetService<EventSystem>())
+    if (auto* events = GetWorld().Find<EventSystem>())
         events->Forget(this);
     if (Graphic* g = targetGraphic.Get())
         g->stateTint = normalColor;
 }
 
 void Selectable::OnDestroy() {
-    if (auto* events = GetWorld().GetService<EventSystem>())
+    if (auto* events = GetWorld().Find<EventSystem>())
         events->Forget(this);
 }
 

@@ -8,11 +8,11 @@
 #include "platform/engine/world.h"
 #include "platform/rooms/network_object.h"
 #include "platform/rooms/offline_rooms.h"
-#include "ui/network_singleton_in_scene.h"
+#include "platform/rooms/network_singleton_in_scene.h"
 
 namespace {
 
-class Listener : public NetworkSingletonInScene<Listener> {
+class Listener : public Rooms::NetworkSingletonInScene<Listener> {
   public:
     void OnJoinRandomFailed(int, const std::string&) override { events.push_back("random failed"); }
     void OnCreatedRoom() override { events.push_back("created"); }

@@ -4,13 +4,17 @@
 
 #include "platform/engine/world.h"
 
+namespace Engine {
+
 template <class T>
 class InstanceAccess {
 public:
     static T* Instance() {
-        Engine::World* world = Engine::World::Current();
+        World* world = World::Current();
         return world ? world->GetInstance<T>() : nullptr;
     }
-    static T* Instance(Engine::World& world) { return world.GetInstance<T>(); }
-    static void SetInstance(Engine::World& world, T* instance) { world.SetInstance<T>(instance); }
+    static T* Instance(World& world) { return world.GetInstance<T>(); }
+    static void SetInstance(World& world, T* instance) { world.SetInstance<T>(instance); }
 };
+
+}  // namespace Engine

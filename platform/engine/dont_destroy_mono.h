@@ -7,17 +7,21 @@
 #include "platform/engine/component.h"
 #include "platform/engine/fwd.h"
 
-class DontDestroyMono : public Engine::Component {
+namespace Engine {
+
+class DontDestroyMono : public Component {
 public:
     // The stored instance of the current world, created on first use.
     static DontDestroyMono* Instance();
-    static DontDestroyMono* Instance(Engine::World& world);
-    static Engine::GameObject* CreateChild(const std::string& name);
-    static Engine::GameObject* CreateChild(Engine::World& world, const std::string& name);
+    static DontDestroyMono* Instance(World& world);
+    static GameObject* CreateChild(const std::string& name);
+    static GameObject* CreateChild(World& world, const std::string& name);
 
 protected:
     void Awake() override;
 };
 
 // An empty component: only a host on which frame tasks run.
-class SimpleMono : public Engine::Component {};
+class SimpleMono : public Component {};
+
+}  // namespace Engine

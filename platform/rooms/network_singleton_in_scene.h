@@ -8,10 +8,12 @@
 
 #include "platform/rooms/room_callbacks.h"
 #include "platform/rooms/room_service.h"
-#include "ui/singleton_in_scene.h"
+#include "platform/engine/singleton_in_scene.h"
+
+namespace Rooms {
 
 template <class T>
-class NetworkSingletonInScene : public SingletonInScene<T>, public Rooms::RoomCallbacks {
+class NetworkSingletonInScene : public Engine::SingletonInScene<T>, public RoomCallbacks {
   protected:
     // The world's room service, or none.
     Rooms::RoomService* RoomService() const {
@@ -36,3 +38,5 @@ class NetworkSingletonInScene : public SingletonInScene<T>, public Rooms::RoomCa
   private:
     Rooms::RoomService* _registeredWith = nullptr;
 };
+
+}  // namespace Rooms

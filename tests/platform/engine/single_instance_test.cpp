@@ -2,16 +2,16 @@
 
 #include "platform/engine/invalid_operation.h"
 #include "platform/engine/world.h"
-#include "ui/dont_destroy_mono.h"
-#include "ui/network_singleton_in_scene.h"
-#include "ui/singleton.h"
-#include "ui/singleton_in_scene.h"
+#include "platform/engine/dont_destroy_mono.h"
+#include "platform/rooms/network_singleton_in_scene.h"
+#include "platform/engine/singleton.h"
+#include "platform/engine/singleton_in_scene.h"
 
 namespace {
 
 using Engine::World;
 
-class Manager : public Singleton<Manager> {
+class Manager : public Engine::Singleton<Manager> {
 public:
     int inits = 0;
 
@@ -19,8 +19,8 @@ protected:
     void OnInit() override { ++inits; }
 };
 
-class TableThing : public SingletonInScene<TableThing> {};
-class RoundEngine : public NetworkSingletonInScene<RoundEngine> {};
+class TableThing : public Engine::SingletonInScene<TableThing> {};
+class RoundEngine : public Rooms::NetworkSingletonInScene<RoundEngine> {};
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -81,16 +81,16 @@ TEST_F(SingleInstanceTest, TwoWorldsHaveTheirOwnManagers) {
 }
 
 TEST_F(SingleInstanceTest, DontDestroyMonoIsOneRootWhoseChildrenSurvive) {
-    DontDestroyMono* a = DontDestroyMono::Instance();
-    EXPECT_EQ(DontDestroyMono::Instance(), a);
-    auto* c1 = DontDestroyMono::CreateChild("Child");
-    auto* c2 = DontDestroyMono::CreateChild("Child");
+    Engine::DontDestroyMono* a = Engine::DontDestroyMono::Instance();
+    EXPECT_EQ(Engine::DontDestroyMono::Instance(), a);
+    auto* c1 = Engine::DontDestroyMono::CreateChild("Child");
+    auto* c2 = Engine::DontDestroyMono::CreateChild("Child");
     EXPECT_NE(c1, c2);
     EXPECT_EQ(c1->Parent(), &a->GetGameObject());
     world.LoadScene("Main");
     EXPECT_TRUE(c1->IsAlive());
     EXPECT_TRUE(c2->IsAlive());
-    EXPECT_EQ(DontDestroyMono::Instance(), a);
+    EXPECT_EQ(Engine::DontDestroyMono::Instance(), a);
 }
 
 }  // namespace

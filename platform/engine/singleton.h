@@ -9,15 +9,17 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "ui/instance_access.h"
+#include "platform/engine/instance_access.h"
+
+namespace Engine {
 
 template <class T>
-class Singleton : public Engine::Component, public InstanceAccess<T> {
+class Singleton : public Component, public InstanceAccess<T> {
 protected:
     virtual void OnInit() {}
 
     void Awake() override {
-        Engine::World& world = GetWorld();
+        World& world = GetWorld();
         T* existing = world.GetInstance<T>();
         if (!existing) {
             world.SetInstance<T>(static_cast<T*>(this));
@@ -28,3 +30,5 @@ protected:
         }
     }
 };
+
+}  // namespace Engine

@@ -1,27 +1,29 @@
-#include "ui/dont_destroy_mono.h"
+#include "platform/engine/dont_destroy_mono.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 
-DontDestroyMono* DontDestroyMono::Instance() { return Instance(*Engine::World::Current()); }
+namespace Engine {
 
-DontDestroyMono* DontDestroyMono::Instance(Engine::World& world) {
+DontDestroyMono* DontDestroyMono::Instance() { return Instance(*World::Current()); }
+
+DontDestroyMono* DontDestroyMono::Instance(World& world) {
     if (auto* existing = world.GetInstance<DontDestroyMono>()) return existing;
-    Engine::GameObject* object = world.CreateObject("DontDestroyMono");
+    GameObject* object = world.CreateObject("DontDestroyMono");
     object->AddComponent<DontDestroyMono>();
     return world.GetInstance<DontDestroyMono>();
 }
 
-Engine::GameObject* DontDestroyMono::CreateChild(const std::string& name) {
-    return CreateChild(*Engine::World::Current(), name);
+GameObject* DontDestroyMono::CreateChild(const std::string& name) {
+    return CreateChild(*World::Current(), name);
 }
 
-Engine::GameObject* DontDestroyMono::CreateChild(Engine::World& world, const std::string& name) {
+GameObject* DontDestroyMono::CreateChild(World& world, const std::string& name) {
     return world.CreateObject(name, &Instance(world)->GetGameObject());
 }
 
 void DontDestroyMono::Awake() {
-    Engine::World& world = GetWorld();
+    World& world = GetWorld();
     auto* existing = world.GetInstance<DontDestroyMono>();
     if (!existing) {
         world.SetInstance<DontDestroyMono>(this);
@@ -30,3 +32,5 @@ void DontDestroyMono::Awake() {
         world.Destroy(&GetGameObject());
     }
 }
+
+}  // namespace Engine

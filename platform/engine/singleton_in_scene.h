@@ -8,19 +8,23 @@
 #include "platform/engine/component.h"
 #include "platform/engine/invalid_operation.h"
 #include "platform/engine/world.h"
-#include "ui/instance_access.h"
+#include "platform/engine/instance_access.h"
+
+namespace Engine {
 
 template <class T>
-class SingletonInScene : public Engine::Component, public InstanceAccess<T> {
+class SingletonInScene : public Component, public InstanceAccess<T> {
 protected:
     void Awake() override {
-        Engine::World& world = GetWorld();
-        if (world.GetInstance<T>()) throw Engine::InvalidOperation("Duplicated Objects");
+        World& world = GetWorld();
+        if (world.GetInstance<T>()) throw InvalidOperation("Duplicated Objects");
         world.SetInstance<T>(static_cast<T*>(this));
     }
 
     void OnDestroy() override {
-        Engine::World& world = GetWorld();
+        World& world = GetWorld();
         if (world.GetInstance<T>() == static_cast<T*>(this)) world.SetInstance<T>(nullptr);
     }
 };
+
+}  // namespace Engine

@@ -382,7 +382,7 @@ void Banker::Publish(const SettlementLedger& ledger) {
     _round.SetTotalCurrentBet(ledger.TotalCurrentBet());
 }
 
-void Banker::TellBanker(const SettlementLedger::Settlement& settled) {
+void Banker::SettleBankerSide(const SettlementLedger::Settlement& settled) {
     ChangeBankerBalance(settled.bankerCredit);
     if (auto* banker = _bankerSeat.Get())
         banker->BetResultWithPlayer(settled.banker, settled.bankerWith);
@@ -396,7 +396,7 @@ void Banker::BankerWinBet(BetResultMethod method, int playerId) {
     if (auto* seat = OtherPlayerWithId(playerId))
         seat->ApplyResult(settled->players.front().result);
     Publish(ledger);
-    TellBanker(*settled);
+    SettleBankerSide(*settled);
 }
 
 void Banker::PlayerWinBet(BetResultMethod method, const std::vector<int>& playerIds) {
@@ -413,7 +413,7 @@ void Banker::PlayerWinBet(BetResultMethod method, const std::vector<int>& player
         seat->ApplyResult(won.result);
     }
     Publish(ledger);
-    TellBanker(*settled);
+    SettleBankerSide(*settled);
 }
 
 void Banker::PushBankerAndPlayer(BetResultMethod method, int playerId) {
@@ -424,7 +424,7 @@ void Banker::PushBankerAndPlayer(BetResultMethod method, int playerId) {
     if (auto* seat = OtherPlayerWithId(playerId))
         seat->ApplyResult(settled->players.front().result);
     Publish(ledger);
-    TellBanker(*settled);
+    SettleBankerSide(*settled);
 }
 
 // --- departures

@@ -130,13 +130,13 @@ class Banker : public Rooms::NetworkSingletonInScene<Banker> {
     GuardedWait<Banker> EndTurnWait();
 
     Tavrin::Player* OtherPlayerWithId(int id) const;
-    Tavrin::Player* SeatWithId(int id) const;
     void ChangeBankerBalance(int delta);
     void RefuseBet(Tavrin::Player& player, int value, const char* reason);
     // The book as the round state holds it, and back.
     SettlementLedger Ledger() const;
     void Publish(const SettlementLedger& ledger);
-    void TellBanker(const SettlementLedger::Settlement& settled);
+    // The banker seat's side of a settlement: its chips, then what it is told.
+    void SettleBankerSide(const SettlementLedger::Settlement& settled);
     void SettleWhatIsLeft();
     void CheckChips(const char* step);
     void LogFailure(const std::string& what);

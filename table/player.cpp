@@ -10,6 +10,7 @@
 #include "platform/rooms/network_object.h"
 #include "table/banker.h"
 #include "table/player_controller.h"
+#include "table/settlement_ledger.h"
 #include "table/wire_forms.h"
 
 namespace Tavrin {
@@ -306,16 +307,8 @@ void Player::ApplyResult(const Tavrin::BetResult& result) {
     if (_turning)
         TurnEnd();
     SetRoundStatus(PlayerRoundStatus::Resulted);
-    switch (result.result) {
-        case Result::Push:
-            SetPlayerBalance(_balance + result.chips);
-            break;
-        case Result::Win:
-            SetPlayerBalance(_balance + 2 * result.chips);
-            break;
-        case Result::Lost:
-            break;
-    }
+    // A loss pays nothing: the bet left the balance when it was made.
+    SetPlayerBalance(_balance + SettlementLedger::Payout(result));
     _protocol.Send<M::ApplyResultRPC>(result.ToJson());
 }
 

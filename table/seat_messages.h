@@ -23,35 +23,37 @@ inline constexpr MessageSenders Authority =
     MessageSenders::ObjectOwner | MessageSenders::EngineClient | MessageSenders::MasterClient;
 inline constexpr Kept State = Kept::LatestOfItsName;
 inline constexpr Kept Action = Kept::No;
+using Int = std::int32_t;
+using Text = std::string;
 
 // clang-format off
-//                                       name                      sent by    kept    arguments
+//                                          name                      sent by    kept    arguments
 using SetStatus              = TableMessage<"SetStatus",              Authority, State,  PlayerStatus>;
 using SetRoundStatus         = TableMessage<"SetRoundStatus",         Authority, State,  PlayerRoundStatus>;
-using SetIndex               = TableMessage<"SetIndex",               Authority, State,  std::int32_t>;
-using SetAvatarUrl           = TableMessage<"SetAvatarUrl",           Owner,     State,  std::string>;
-using SetPlayerName          = TableMessage<"SetPlayerName",          Owner,     State,  std::string>;
-using SetPlayerBalance       = TableMessage<"SetPlayerBalance",       Authority, State,  std::int32_t>;
-using SetBet                 = TableMessage<"SetBet",                 Authority, State,  std::int32_t>;
-using SetPlayerBetResult     = TableMessage<"SetPlayerBetResult",     Authority, State,  std::string>;
-using SetCards               = TableMessage<"SetCards",               Authority, State,  std::string>;
+using SetIndex               = TableMessage<"SetIndex",               Authority, State,  Int>;
+using SetAvatarUrl           = TableMessage<"SetAvatarUrl",           Owner,     State,  Text>;
+using SetPlayerName          = TableMessage<"SetPlayerName",          Owner,     State,  Text>;
+using SetPlayerBalance       = TableMessage<"SetPlayerBalance",       Authority, State,  Int>;
+using SetBet                 = TableMessage<"SetBet",                 Authority, State,  Int>;
+using SetPlayerBetResult     = TableMessage<"SetPlayerBetResult",     Authority, State,  Text>;
+using SetCards               = TableMessage<"SetCards",               Authority, State,  Text>;
 using SetTurning             = TableMessage<"SetTurning",             Authority, State,  bool>;
 using SetBanker              = TableMessage<"SetBanker",              Authority, State,  bool>;
-using SetId                  = TableMessage<"SetId",                  Owner,     State,  std::int32_t>;
+using SetId                  = TableMessage<"SetId",                  Owner,     State,  Int>;
 
-using AddCardRPC             = TableMessage<"AddCardRPC",             Authority, Action, std::string>;
+using AddCardRPC             = TableMessage<"AddCardRPC",             Authority, Action, Text>;
 using DrawRPC                = TableMessage<"DrawRPC",                Owner,     Action>;
 using StandRPC               = TableMessage<"StandRPC",               Owner,     Action>;
-using BetRPC                 = TableMessage<"BetRPC",                 Owner,     Action, std::int32_t>;
+using BetRPC                 = TableMessage<"BetRPC",                 Owner,     Action, Int>;
 using StartBettingRPC        = TableMessage<"StartBettingRPC",        Authority, Action>;
 using FailBettingRPC         = TableMessage<"FailBettingRPC",         Authority, Action>;
 using StartTurnRPC           = TableMessage<"StartTurnRPC",           Authority, Action>;
-using ApplyResultRPC         = TableMessage<"ApplyResultRPC",         Authority, Action, std::string>;
-using BetResultWithPlayerRPC = TableMessage<"BetResultWithPlayerRPC", Authority, Action, std::string, std::string>;
+using ApplyResultRPC         = TableMessage<"ApplyResultRPC",         Authority, Action, Text>;
+using BetResultWithPlayerRPC = TableMessage<"BetResultWithPlayerRPC", Authority, Action, Text, Text>;
 using ShowAllCardsFun        = TableMessage<"ShowAllCardsFun",        Authority, Action>;
 using ResetForNextGameRPC    = TableMessage<"ResetForNextGameRPC",    Authority, Action>;
-using ShowToastRPC           = TableMessage<"ShowToastRPC",           Authority, Action, std::string>;
-using SendMessageRPC         = TableMessage<"SendMessageRPC",         Owner,     Action, std::string>;
+using ShowToastRPC           = TableMessage<"ShowToastRPC",           Authority, Action, Text>;
+using SendMessageRPC         = TableMessage<"SendMessageRPC",         Owner,     Action, Text>;
 // clang-format on
 
 }  // namespace SeatMessages

@@ -1,56 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <type_traits>
 
-#include "platform/rooms/name.h"
 #include "table/game_play_status.h"
-#include "table/wire_value.h"
+#include "table/property_key.h"
 
 namespace Tavrin {
-
-// Who writes a room property. The room service lets any member write any key (last writer
-// wins); the table keeps each key to these writers, so that a client reading it knows whose
-// word it holds.
-struct PropertyWriters {
-    enum Role : unsigned { RoundEngine = 1, MasterClient = 2, RoundStarter = 4, CreatingClient = 8 };
-
-    // Public so that a set of writers can be checked at compile time.
-    unsigned roles = 0;
-
-    constexpr PropertyWriters(Role role) : roles(role) {}
-    constexpr bool Allows(Role role) const { return (roles & role) != 0; }
-    friend constexpr PropertyWriters operator|(PropertyWriters a, PropertyWriters b) {
-        PropertyWriters both = a;
-        both.roles |= b.roles;
-        return both;
-    }
-};
-
-constexpr PropertyWriters operator|(PropertyWriters::Role a, PropertyWriters::Role b) {
-    return PropertyWriters(a) | PropertyWriters(b);
-}
-
-// What a read gives in place of an absent value of type T.
-template <class T>
-using WireFallback = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
-
-// A room property: its key on the wire, the type of its value and its writers.
-template <class T>
-struct RoomPropertyKey {
-    using Value = T;
-    Rooms::Name name;
-    PropertyWriters writers;
-};
-
-// A player property: each client writes its own (the room service refuses the others).
-template <class T>
-struct PlayerPropertyKey {
-    using Value = T;
-    Rooms::Name name;
-    WireFallback<T> absent;
-};
 
 // The room's custom properties: the round state written by the round engine's client, and the
 // table state written by the table controllers. Every key but RoomInfo reads as 0 or the empty

@@ -1,5 +1,6 @@
 #include "table/bet_result.h"
 
+#include "platform/engine/json_utility.h"
 #include "table/wire_forms.h"
 
 namespace Tavrin {

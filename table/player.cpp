@@ -5,7 +5,7 @@
 
 #include "backend/resource_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/json_error.h"
+#include "platform/engine/json_utility.h"
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
 #include "platform/engine/world.h"

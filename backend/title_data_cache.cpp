@@ -7,6 +7,7 @@
 #include "backend/royalty_bonus.h"
 #include "backend/store.h"
 #include "platform/backend/title_data_source.h"
+#include "platform/engine/json_utility.h"
 #include "platform/engine/world.h"
 
 const std::vector<std::string>& TitleDataCache::Keys() {

@@ -160,8 +160,7 @@ void TableSimulation::OnRoundCompleted() {
         if (seat->RoundStatus() != Tavrin::PlayerRoundStatus::Resulted)
             return Fail("seat " + std::to_string(seat->Id()) + " has a result but is not resulted");
         ++_methods[std::string(Tavrin::ToString(result->resultMethod))];
-        static const char* names[] = {"Win", "Lost", "Push"};
-        ++_results[names[static_cast<int>(result->result)]];
+        ++_results[std::string(Tavrin::ToString(result->result))];
     }
 
     _finalBalances.clear();

@@ -47,6 +47,28 @@ Engine::Event<int>& ResourceManager::EarnedCoins() {
     return EarnedCoins(Engine::World::RequireCurrent());
 }
 
+// The forms with a world run the current-world ones with that world made current, so both read
+// and write exactly the same way.
+int ResourceManager::Coins(Engine::World& world) {
+    Engine::World::Scope scope(world);
+    return Coins();
+}
+
+void ResourceManager::SetCoins(Engine::World& world, int value) {
+    Engine::World::Scope scope(world);
+    SetCoins(value);
+}
+
+void ResourceManager::EarnCoins(Engine::World& world, int coins) {
+    Engine::World::Scope scope(world);
+    EarnCoins(coins);
+}
+
+std::string ResourceManager::AvatarUrl(Engine::World& world) {
+    Engine::World::Scope scope(world);
+    return AvatarUrl();
+}
+
 int ResourceManager::Coins() {
     return PrefManager::Coins();
 }

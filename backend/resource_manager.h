@@ -51,15 +51,19 @@ class ResourceManager : public Engine::Singleton<ResourceManager> {
     static Engine::Event<int>& EarnedCoins();
 
     // Preference "Coins", default 100000.
+    static int Coins(Engine::World& world);
     static int Coins();
     // Stores max(value, 0), tells the backend while logged in, raises CoinsChanged.
+    static void SetCoins(Engine::World& world, int value);
     static void SetCoins(int value);
     // Adds a signed amount to the count (saturating at the 32-bit limits of the count, never
     // below 0) and raises EarnedCoins with the amount as given.
+    static void EarnCoins(Engine::World& world, int coins);
     static void EarnCoins(int coins);
 
     // Preference "AvatarUrl"; on a device without one, a random built-in avatar URL is chosen
     // and stored at the first read.
+    static std::string AvatarUrl(Engine::World& world);
     static std::string AvatarUrl();
     // Stores the URL and, while logged in, sends it to the backend.
     static void SetAvatarUrl(const std::string& url);

@@ -31,8 +31,10 @@ class GameManager : public Engine::Singleton<GameManager> {
     static Tavrin::LoadGameData LoadGameData();
     static void SetLoadGameData(Engine::World& world, const Tavrin::LoadGameData& data);
     static void SetLoadGameData(const Tavrin::LoadGameData& data);
+    static bool MultiPlayer(const Engine::World& world) { return LoadGameData(world).MultiPlayer; }
     static bool MultiPlayer() { return LoadGameData().MultiPlayer; }
     // The table kind's id, not the record.
+    static std::string RoomInfo(const Engine::World& world) { return LoadGameData(world).RoomInfoId; }
     static std::string RoomInfo() { return LoadGameData().RoomInfoId; }
     // True while a table is open (the scene holds a level manager).
     static bool PlayingGame();

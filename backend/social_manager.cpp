@@ -45,12 +45,16 @@ std::string SocialManager::AvatarUrl() const {
     return sdk->GraphEndpoint() + token->UserId + "/picture?type=large";
 }
 
-std::string SocialManager::BuildAvatarUrl(const std::string& userId) {
-    Engine::World* world = Engine::World::Current();
-    SocialSdk* sdk = world ? world->GetService<SocialSdk>() : nullptr;
+std::string SocialManager::BuildAvatarUrl(const Engine::World& world, const std::string& userId) {
+    SocialSdk* sdk = world.GetService<SocialSdk>();
     if (!sdk)
         return "";
     return sdk->GraphEndpoint() + userId + "/picture?type=normal";
+}
+
+std::string SocialManager::BuildAvatarUrl(const std::string& userId) {
+    const Engine::World* world = Engine::World::Current();
+    return world ? BuildAvatarUrl(*world, userId) : "";
 }
 
 void SocialManager::Init() {

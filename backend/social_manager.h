@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/social/social_access_token.h"
 #include "platform/engine/singleton.h"
+#include "platform/social/social_access_token.h"
 
 class SocialSdk;
 
@@ -29,7 +29,10 @@ class SocialManager : public Engine::Singleton<SocialManager> {
     std::optional<SocialAccessToken> AccessToken() const;
     // The current user's large profile picture.
     std::string AvatarUrl() const;
-    // The normal-size profile picture of a social user; empty without a social network.
+    // The normal-size profile picture of a social user; empty without a social network. Without
+    // a world: the social network of the world whose frame, scene load or Scope runs on this
+    // thread, and empty when there is no such world.
+    static std::string BuildAvatarUrl(const Engine::World& world, const std::string& userId);
     static std::string BuildAvatarUrl(const std::string& userId);
 
     void Init();

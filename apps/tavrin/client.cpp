@@ -66,12 +66,12 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     world.SetService<WebClient>(web);
     std::string serverUrl = options.server;
     if (serverUrl.empty()) {
-        serverUrl = "http://127.0.0.1:" + std::to_string(EmbeddedServer::PORT);
+        serverUrl = "http://127.0.0.1:" + std::to_string(options.embeddedPort);
         if (dataDir.empty()) {
             world.GetLog().Write(
                 "The game's server is not started without a data directory; playing offline");
         } else {
-            embedded = std::make_unique<EmbeddedServer>(dataDir);
+            embedded = std::make_unique<EmbeddedServer>(dataDir, options.embeddedPort);
             embedded->Start();
             web->SetBeforeFirstRequest([server = embedded.get()] { server->WaitReady(); });
         }

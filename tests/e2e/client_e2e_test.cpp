@@ -66,18 +66,15 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
 
 TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
     const std::string data = TempDirectory("server");
-    auto own = RunProgram("tavrin", {"--headless", "--frames", "3", "--data-dir", data});
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    auto own = RunProgram("tavrin", {"--headless", "--frames", "3", "--embedded-port", std::to_string(port),
+                                     "--data-dir", data});
     EXPECT_EQ(own.exitCode, 0) << own.output;
-    const bool started =
-        own.output.find("Started the game's server at http://127.0.0.1:48210") != std::string::npos;
-    const bool joined =
-        own.output.find("Using the server already running at http://127.0.0.1:48210") != std::string::npos;
-    const bool offline = own.output.find("playing offline") != std::string::npos;
-    EXPECT_TRUE(started || joined || offline) << own.output;
-    if (started) {
-        EXPECT_TRUE(std::filesystem::exists(data + "/tavrin.db"))
-            << "the database lives in the data directory";
-    }
+    EXPECT_NE(own.output.find("Started the game's server at http://127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << own.output;
+    EXPECT_TRUE(std::filesystem::exists(data + "/tavrin.db")) << "the database lives in the data directory";
 
     const std::string elsewhere = TempDirectory("elsewhere");
     auto other = RunProgram(
@@ -88,8 +85,33 @@ TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
     auto bad = RunProgram("tavrin", {"--headless", "--frames", "1", "--server", "file:///etc/passwd"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--server"), std::string::npos) << bad.output;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--embedded-port", "0"},
+          {"--embedded-port", "65536"},
+          {"--embedded-port", "5000", "--server", "http://127.0.0.1:1"}}) {
+        std::vector<std::string> line{"--headless", "--frames", "1"};
+        line.insert(line.end(), args.begin(), args.end());
+        auto refused = RunProgram("tavrin", line);
+        EXPECT_EQ(refused.exitCode, 2) << args[1] << "\n" << refused.output;
+        EXPECT_NE(refused.output.find("--embedded-port"), std::string::npos) << refused.output;
+    }
     std::filesystem::remove_all(data);
     std::filesystem::remove_all(elsewhere);
+}
+
+TEST(ClientE2E, WhenAnotherProgramHoldsItsPortTheGamePlaysOffline) {
+    const std::string data = TempDirectory("held");
+    int listener = -1;
+    const int port = FreePort(&listener);
+    ASSERT_NE(port, 0);
+    auto r = RunProgram("tavrin", {"--headless", "--frames", "3", "--embedded-port", std::to_string(port),
+                                   "--data-dir", data});
+    CloseListener(listener);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("The game's server could not start ("), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("playing offline"), std::string::npos) << r.output;
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -17,3 +17,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 
 std::string ProgramPath(const std::string& program);
 std::string TempDirectory(const std::string& tag);
+
+// A port of 127.0.0.1 that the system has just handed out and nothing listens on; with
+// keepListening it is held by a listener that never answers, until CloseListener(fd).
+int FreePort(int* keepListening = nullptr);
+void CloseListener(int fd);

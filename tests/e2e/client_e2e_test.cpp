@@ -10,7 +10,7 @@ namespace {
 
 TEST(ClientE2E, HeadlessRunEndsCleanlyAfterItsFrames) {
     const std::string data = TempDirectory("headless");
-    auto r = RunProgram("tavrin", {"--headless", "--frames", "120", "--data-dir", data});
+    auto r = RunGame({"--headless", "--frames", "120", "--data-dir", data});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(data + "/prefs.json")) << r.output;
     std::filesystem::remove_all(data);
@@ -29,7 +29,7 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
     for (const auto& c : cases) {
         const std::string data = TempDirectory(std::string("shot-") + c.driver);
         const std::string shot = data + "/shot.png";
-        auto r = RunProgram("tavrin", {"--frames", "30", "--screenshot", shot, "--data-dir", data}, c.env);
+        auto r = RunGame({"--frames", "30", "--screenshot", shot, "--data-dir", data}, c.env);
         EXPECT_EQ(r.exitCode, 0) << c.driver << "\n" << r.output;
         EXPECT_GT(DistinctColours(shot), 20u) << c.driver << ": the picture looks blank\n" << r.output;
         std::filesystem::remove_all(data);
@@ -38,8 +38,7 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
 
 TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     const std::string data = TempDirectory("bad");
-    auto unknown =
-        RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
+    auto unknown = RunGame({"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
     EXPECT_EQ(unknown.exitCode, 0) << "an unknown option is reported, and the game still starts";
     EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos)
         << unknown.output;
@@ -49,7 +48,7 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     EXPECT_NE(malformed.output.find("--frames"), std::string::npos) << malformed.output;
 
     { std::ofstream(data + "/prefs.json") << "{\"Coins\":{\"i\":12"; }
-    auto damaged = RunProgram("tavrin", {"--headless", "--frames", "2", "--data-dir", data});
+    auto damaged = RunGame({"--headless", "--frames", "2", "--data-dir", data});
     EXPECT_EQ(damaged.exitCode, 0) << damaged.output;
     EXPECT_NE(damaged.output.find("Preferences damaged"), std::string::npos) << damaged.output;
     bool keptAside = false;
@@ -120,8 +119,8 @@ namespace {
 
 TEST(ClientE2E, StartUpFlagsOfTheTableAreTakenAndCheckedTogether) {
     const std::string data = TempDirectory("flags");
-    auto ok = RunProgram("tavrin", {"--headless", "--frames", "5", "--fixed-step", "--single-player",
-                                    "--room", "room_1", "--autoplay", "--data-dir", data});
+    auto ok = RunGame({"--headless", "--frames", "5", "--fixed-step", "--single-player", "--room", "room_1",
+                       "--autoplay", "--data-dir", data});
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_EQ(ok.output.find("Unknown option"), std::string::npos) << ok.output;
 

@@ -81,6 +81,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+ProcessResult RunGame(std::vector<std::string> args, const std::vector<std::string>& env,
+                      int timeoutSeconds) {
+    args.push_back("--embedded-port");
+    args.push_back(std::to_string(FreePort()));
+    return RunProgram("tavrin", args, env, "", timeoutSeconds);
+}
+
 int FreePort(int* keepListening) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

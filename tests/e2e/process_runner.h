@@ -15,6 +15,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& env = {}, const std::string& input = "",
                          int timeoutSeconds = 120);
 
+// Runs the game with its embedded server on a free port of its own, so that games of tests
+// running side by side never meet on the default port.
+ProcessResult RunGame(std::vector<std::string> args, const std::vector<std::string>& env = {},
+                      int timeoutSeconds = 120);
+
 std::string ProgramPath(const std::string& program);
 std::string TempDirectory(const std::string& tag);
 

@@ -6,6 +6,8 @@
 //   WaitUntil{condition}       a condition checked once per frame
 //   WaitForEndOfFrame{}        after this frame has been drawn
 //   someTask() / handle        another task, which runs to its end first
+//   Completion<T>{...}         an outside service's answer (completion.h), resumed at once
+//   someSubTask()              a step written as a coroutine of its own (sub_task.h)
 // A task runs synchronously until its first wait when started. It stops when its owner's
 // object is deactivated or destroyed and never resumes on a dead owner. An exception thrown
 // inside it is logged and ends that task only.
@@ -22,7 +24,8 @@
 
 namespace Engine {
 
-enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Condition, Child, EndOfFrame };
+// Completion: parked outside every frame list until an answer resumes it (completion.h).
+enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Condition, Child, EndOfFrame, Completion };
 
 class Task {
 public:
@@ -71,6 +74,7 @@ struct TaskState {
     Component* owner = nullptr;
     std::weak_ptr<Lifetime> ownerLifetime;
     std::uint64_t id = 0;
+    std::weak_ptr<TaskState> self;  // lets an answer that arrives later find the task, if it lives
 
     WaitKind wait = WaitKind::None;
     double until = 0;
@@ -78,6 +82,8 @@ struct TaskState {
     std::int64_t notBeforeFrame = 0;
     std::function<bool()> condition;
     std::shared_ptr<TaskState> child;
+    // Where the next resume goes when the wait began inside a sub-task rather than the task itself.
+    std::coroutine_handle<> resumeAt;
 
     bool executing = false;
     bool stopRequested = false;
@@ -108,6 +114,8 @@ void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()
              std::shared_ptr<TaskState> child);
 // Starts a child task on the same owner; returns its state (finished if it ran to the end at once).
 std::shared_ptr<TaskState> StartChild(TaskState& parent, Task child);
+// Resumes a task parked on a completion at `at`; ends it instead when its owner is gone.
+void ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at);
 }  // namespace task_detail
 
 // Ends in the first frame pass at or after the wait's end, never in the frame it began.

@@ -20,6 +20,10 @@ std::shared_ptr<TaskState> StartChild(TaskState& parent, Task child) {
     if (!parent.owner || !child.Valid()) return {};
     return parent.scheduler->Start(*parent.owner, std::move(child)).State();
 }
+
+void ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at) {
+    state->scheduler->ResumeParked(state, at);
+}
 }  // namespace task_detail
 
 
@@ -53,6 +57,7 @@ TaskHandle TaskScheduler::Start(Component& owner, Task task) {
     state->owner = &owner;
     state->ownerLifetime = owner.GetLifetime();
     state->id = ++_nextId;
+    state->self = state;
     owner.AdoptTask(state);
     ++_running;
     TaskHandle handle(state);
@@ -88,7 +93,10 @@ bool TaskScheduler::OwnerAlive(const TaskState& state) const {
 void TaskScheduler::Resume(const std::shared_ptr<TaskState>& state) {
     state->wait = WaitKind::None;
     state->executing = true;
-    state->coroutine.resume();
+    if (auto at = std::exchange(state->resumeAt, {}))
+        at.resume();
+    else
+        state->coroutine.resume();
     state->executing = false;
     if (state->coroutine.done()) {
         if (auto error = state->coroutine.promise().exception) {
@@ -120,12 +128,24 @@ void TaskScheduler::Enqueue(const std::shared_ptr<TaskState>& state) {
         case WaitKind::EndOfFrame:
             _endOfFrame.push_back(state);
             break;
+        case WaitKind::Completion:  // held by its owner and by nothing here until the answer
+            break;
         case WaitKind::None:  // suspended on something foreign: treat as the next frame
             state->wait = WaitKind::NextFrame;
             [[fallthrough]];
         default:
             _perFrame.push_back(state);
     }
+}
+
+void TaskScheduler::ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at) {
+    if (!state || state->finished || state->executing || state->wait != WaitKind::Completion) return;
+    if (!OwnerAlive(*state)) {
+        Stop(state);
+        return;
+    }
+    state->resumeAt = at;
+    Resume(state);
 }
 
 void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {

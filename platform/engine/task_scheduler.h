@@ -39,6 +39,10 @@ public:
     // True when some task waits for the next frame, a condition or another task.
     bool HasPerFrameWaits() const { return !_perFrame.empty() || !_endOfFrame.empty(); }
 
+    // Resumes a task parked on a completion now, inside the caller's frame, at `at` (the innermost
+    // sub-task that waits); stops it instead when its owner was destroyed or deactivated.
+    void ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at);
+
     // Called by task awaitables.
     void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()> condition,
                  std::shared_ptr<TaskState> child);

@@ -89,9 +89,9 @@ class BackendManagerTest : public BackendFixture {
         Engine::World::Scope scope(*client.world);
         bool done = false;
         std::optional<std::string> message;
-        client.manager->LogInWithSocial([&](const std::optional<std::runtime_error>& exception) {
-            if (exception)
-                message = exception->what();
+        client.manager->LogInWithSocial([&](const std::optional<BackendError>& error) {
+            if (error)
+                message = error->errorMessage;
             done = true;
         });
         EXPECT_TRUE(RunUntil(client, [&] { return done; }));
@@ -100,7 +100,7 @@ class BackendManagerTest : public BackendFixture {
     bool AutoLogIn(TestClient& client) {
         Engine::World::Scope scope(*client.world);
         std::optional<bool> reported;
-        client.manager->TryAutoLogIn([&](bool result) { reported = result; });
+        client.manager->TryAutoLogIn([&](const std::optional<BackendError>& error) { reported = !error; });
         EXPECT_TRUE(RunUntil(client, [&] { return reported.has_value(); }));
         return reported.value_or(false);
     }
@@ -422,7 +422,7 @@ TEST_P(BackendManagerTest, ConnectToSocialLinksTheGuestAndKeepsANameWhenTheNetwo
         std::optional<bool> linked;
         {
             Engine::World::Scope scope(*client.world);
-            client.manager->ConnectToSocial([&](bool ok) { linked = ok; });
+            client.manager->ConnectToSocial([&](const std::optional<BackendError>& error) { linked = !error; });
         }
         ASSERT_TRUE(RunUntil(client, [&] { return linked.has_value(); }));
         EXPECT_TRUE(*linked) << c.email;

@@ -64,53 +64,48 @@ ProfileRequests::Step ProfileRequests::FillDetails(std::string recommendedName, 
     co_return std::nullopt;
 }
 
-ProfileRequests::Step ProfileRequests::UserData(PlayerStats stats) {
+template <class Write, class Applied>
+ProfileRequests::Step ProfileRequests::Send(Write write, Applied applied) {
     BackendManager& m = _manager;
-    if (stats.Coins() == m._playerStats.Coins())
-        co_return std::nullopt;
     if (!m.Service())
         co_return co_await m.OfflineAnswer();
-    std::map<std::string, std::string> data = stats.ToDict();
-    auto error = co_await m.Backend().UpdateUserData(std::move(data));
+    AwaitedBackend backend = m.Backend();
+    auto request = write(backend);
+    auto error = co_await request;
     if (!error)
-        m._playerStats = stats;
+        applied();
     co_return error;
+}
+
+ProfileRequests::Step ProfileRequests::Unchanged() {
+    co_return std::nullopt;
+}
+
+ProfileRequests::Step ProfileRequests::UserData(PlayerStats stats) {
+    if (stats.Coins() == _manager._playerStats.Coins())
+        return Unchanged();
+    return Send([data = stats.ToDict()](AwaitedBackend& backend) { return backend.UpdateUserData(data); },
+                [this, stats] { _manager._playerStats = stats; });
 }
 
 ProfileRequests::Step ProfileRequests::PushToken(std::string token) {
-    BackendManager& m = _manager;
-    if (!m.Service())
-        co_return co_await m.OfflineAnswer();
-    std::map<std::string, std::string> data{{"token", token}};
-    co_return co_await m.Backend().UpdateUserData(std::move(data));
+    std::map<std::string, std::string> data{{"token", std::move(token)}};
+    return Send([data](AwaitedBackend& backend) { return backend.UpdateUserData(data); }, [] {});
 }
 
 ProfileRequests::Step ProfileRequests::DisplayName(std::string displayName) {
-    BackendManager& m = _manager;
-    if (!m.Service())
-        co_return co_await m.OfflineAnswer();
-    auto error = co_await m.Backend().UpdateDisplayName(displayName);
-    if (!error)
-        m._playerName = displayName;
-    co_return error;
+    return Send([displayName](AwaitedBackend& backend) { return backend.UpdateDisplayName(displayName); },
+                [this, displayName] { _manager._playerName = displayName; });
 }
 
 ProfileRequests::Step ProfileRequests::Avatar(std::string url) {
-    BackendManager& m = _manager;
-    if (!m.Service())
-        co_return co_await m.OfflineAnswer();
-    auto error = co_await m.Backend().UpdateAvatarUrl(url);
-    if (!error)
-        m.SetAvatarUrl(url);
-    co_return error;
+    return Send([url](AwaitedBackend& backend) { return backend.UpdateAvatarUrl(url); },
+                [this, url] { _manager.SetAvatarUrl(url); });
 }
 
 ProfileRequests::Step ProfileRequests::FollowAvatar(std::string url) {
-    BackendManager& m = _manager;
-    auto error = co_await m.Backend().UpdateAvatarUrl(url);
-    if (!error)
-        m._avatarUrl = url;
-    co_return error;
+    return Send([url](AwaitedBackend& backend) { return backend.UpdateAvatarUrl(url); },
+                [this, url] { _manager._avatarUrl = url; });
 }
 
 Engine::Task ProfileRequests::WriteStatistic(int coins, std::int64_t sequence, CoinsMirror::Answer answer) {

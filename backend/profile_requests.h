@@ -37,5 +37,10 @@ class ProfileRequests {
     Engine::Task WriteStatistic(int coins, std::int64_t sequence, CoinsMirror::Answer answer);
 
   private:
+    // One write, sent when a backend is there; `applied` runs once it succeeded.
+    template <class Write, class Applied>
+    Step Send(Write write, Applied applied);
+    static Step Unchanged();
+
     BackendManager& _manager;
 };

@@ -124,7 +124,6 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     friend class LogInChain;
     friend class ProfileRequests;
     friend class UserLists;
-    using Step = Engine::SubTask<std::optional<BackendError>>;
     static inline const std::string GUEST_NAME = "Guest";
 
     struct Shared;

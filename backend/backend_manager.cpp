@@ -26,13 +26,6 @@ Engine::World& CurrentWorld() {
     return *world;
 }
 
-template <class T>
-Engine::Task Reported(Engine::SubTask<T> step, std::function<void(const T&)> completed) {
-    const T value = co_await step;
-    if (completed)
-        completed(value);
-}
-
 }  // namespace
 
 BackendManager::BackendManager()
@@ -97,7 +90,7 @@ Engine::Completion<std::optional<BackendError>> BackendManager::OfflineAnswer() 
 
 template <class T>
 void BackendManager::Run(Engine::SubTask<T> step, std::function<void(const T&)> completed) {
-    StartCoroutine(Reported<T>(std::move(step), std::move(completed)));
+    StartCoroutine(Engine::Reported(std::move(step), std::move(completed)));
 }
 
 // --- state

@@ -13,7 +13,9 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/engine/task.h"
@@ -74,5 +76,15 @@ class SubTask {
     explicit SubTask(Handle handle) : _handle(handle) {}
     Handle _handle;
 };
+
+// A task that runs `step` and hands its value to `completed`, if any: how an operation with a
+// callback starts a flow written as sub-tasks,
+//   owner.StartCoroutine(Reported(Flow(id), std::move(completed)));
+template <class T>
+Task Reported(SubTask<T> step, std::type_identity_t<std::function<void(const T&)>> completed) {
+    const T value = co_await step;
+    if (completed)
+        completed(value);
+}
 
 }  // namespace Engine

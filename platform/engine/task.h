@@ -28,7 +28,7 @@ namespace Engine {
 enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Condition, Child, EndOfFrame, Completion };
 
 class Task {
-public:
+  public:
     struct promise_type {
         TaskState* state = nullptr;
         std::exception_ptr exception;
@@ -45,7 +45,8 @@ public:
     Task(Task&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
     Task& operator=(Task&& other) noexcept {
         if (this != &other) {
-            if (_handle) _handle.destroy();
+            if (_handle)
+                _handle.destroy();
             _handle = std::exchange(other._handle, {});
         }
         return *this;
@@ -53,7 +54,8 @@ public:
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
     ~Task() {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
     }
 
     bool Valid() const { return static_cast<bool>(_handle); }
@@ -62,7 +64,7 @@ public:
     struct ChildAwaiter;
     ChildAwaiter operator co_await() &&;
 
-private:
+  private:
     explicit Task(CoroutineHandle handle) : _handle(handle) {}
     CoroutineHandle _handle;
 };
@@ -92,7 +94,7 @@ struct TaskState {
 
 // A reference to a started task: ask whether it still runs, stop it, or co_await it.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::weak_ptr<TaskState> state) : _state(std::move(state)) {}
     bool IsRunning() const {
@@ -104,7 +106,7 @@ public:
     struct Awaiter;
     Awaiter operator co_await() const;
 
-private:
+  private:
     std::weak_ptr<TaskState> _state;
 };
 
@@ -169,14 +171,17 @@ struct Task::ChildAwaiter {
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Task::CoroutineHandle h) {
         started = task_detail::StartChild(*h.promise().state, std::move(child));
-        if (!started || started->finished) return false;  // ran to its end at once: go on
+        if (!started || started->finished)
+            return false;  // ran to its end at once: go on
         task_detail::Suspend(*h.promise().state, WaitKind::Child, 0, {}, started);
         return true;
     }
     void await_resume() const noexcept {}
 };
 
-inline Task::ChildAwaiter Task::operator co_await() && { return ChildAwaiter{std::move(*this), {}}; }
+inline Task::ChildAwaiter Task::operator co_await() && {
+    return ChildAwaiter{std::move(*this), {}};
+}
 
 struct TaskHandle::Awaiter {
     std::shared_ptr<TaskState> target;
@@ -187,6 +192,8 @@ struct TaskHandle::Awaiter {
     void await_resume() const noexcept {}
 };
 
-inline TaskHandle::Awaiter TaskHandle::operator co_await() const { return Awaiter{_state.lock()}; }
+inline TaskHandle::Awaiter TaskHandle::operator co_await() const {
+    return Awaiter{_state.lock()};
+}
 
 }  // namespace Engine

@@ -14,7 +14,7 @@
 namespace Engine {
 
 class TaskScheduler {
-public:
+  public:
     TaskScheduler(Clock& clock, Log& log) : _clock(clock), _log(log) {}
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -47,7 +47,7 @@ public:
     void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()> condition,
                  std::shared_ptr<TaskState> child);
 
-private:
+  private:
     struct TimerEntry {
         double until;
         std::uint64_t order;
@@ -63,7 +63,8 @@ private:
     void Enqueue(const std::shared_ptr<TaskState>& state);
     void Finish(TaskState& state);
     bool OwnerAlive(const TaskState& state) const;
-    void PopDue(TimerHeap& heap, double now, std::int64_t frame, std::vector<std::shared_ptr<TaskState>>& ready);
+    void PopDue(TimerHeap& heap, double now, std::int64_t frame,
+                std::vector<std::shared_ptr<TaskState>>& ready);
 
     Clock& _clock;
     Log& _log;

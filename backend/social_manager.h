@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/singleton.h"
+#include "platform/engine/sub_task.h"
 #include "platform/social/social_access_token.h"
 
 class SocialSdk;
@@ -13,7 +14,8 @@ class SocialSdk;
 // The game's side of the social network: starts the SDK (the world's SocialSdk service) on
 // demand, logs the player in with read permissions, reads the player's name and builds the
 // addresses of profile pictures. One per world for the whole run; the backend manager uses it
-// for the social log-in and for linking.
+// for the social log-in and for linking. Its log-in runs as a frame task of its own, which ends
+// unanswered when the manager goes.
 class SocialManager : public Engine::Singleton<SocialManager> {
   public:
     static const std::vector<std::string>& ReadPermissions();
@@ -50,7 +52,9 @@ class SocialManager : public Engine::Singleton<SocialManager> {
 
   private:
     SocialSdk* Sdk() const;
-    void LogIn(LogInCompleted completed, bool retried);
+    // Whether the SDK runs afterwards.
+    Engine::SubTask<bool> StartSdk();
+    Engine::SubTask<std::optional<SocialAccessToken>> SignIn();
 
     bool _initialized = false;
     std::string _fullName;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/user.h"
+#include "platform/backend/backend_error.h"
 #include "platform/engine/fwd.h"
 
 class TitleDataSource;
@@ -24,7 +25,7 @@ class TitleDataCache {
     static std::string GetTitleDataForKey(const std::string& key, const std::string& def);
     static void UpdateTitleData(const std::string& key, const std::string& value);
 
-    using Completed = std::function<void(const std::optional<std::string>& error)>;
+    using Completed = std::function<void(const std::optional<BackendError>& error)>;
     // Caches every returned entry (keys not returned keep their old text), appends the users of a
     // returned "FakeUsers" entry that parses to fakeUsers, then completes with no error. On a
     // failed request: completes with the error, then logs "Error Load Title Data"; nothing changes.

@@ -58,7 +58,7 @@ void MainMenuPanel::OnClickConnectToSocial() {
         return;
     if (auto* progress = SharedUIManager::ProgressPanel(); progress && !progress->Showing())
         progress->Show(true, nullptr);
-    backend->ConnectToSocial([](bool) {
+    backend->ConnectToSocial([](const std::optional<BackendError>&) {
         if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
             p->Hide(true, nullptr);
     });
@@ -94,7 +94,7 @@ void MainMenuPanel::Start() {
     if (progress && !progress->Showing())
         progress->Show(true, nullptr);
     SetHaveTryAutoLogIn(true);
-    backend->TryAutoLogIn([](bool) {
+    backend->TryAutoLogIn([](const std::optional<BackendError>&) {
         if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
             p->Hide(true, nullptr);
     });

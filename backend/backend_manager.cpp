@@ -7,7 +7,6 @@
 #include "backend/title_data_cache.h"
 #include "backend/user_lists.h"
 #include "platform/backend/backend_service.h"
-#include "platform/engine/invalid_operation.h"
 #include "platform/rooms/room_network_settings.h"
 #include "platform/rooms/room_service.h"
 #include "platform/social/social_access_token.h"
@@ -16,17 +15,6 @@ struct BackendManager::Shared {
     Engine::Event<> loggedIn;
     Engine::Event<> loggedOut;
 };
-
-namespace {
-
-Engine::World& CurrentWorld() {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        throw Engine::InvalidOperation("No world is current");
-    return *world;
-}
-
-}  // namespace
 
 BackendManager::BackendManager()
     : _logIn(std::make_unique<LogInChain>(*this)),
@@ -53,16 +41,20 @@ void BackendManager::OnDestroy() {
         GetWorld().SetInstance<PlayerProfileUpdates>(nullptr);
 }
 
-BackendManager::Shared& BackendManager::SharedOfCurrentWorld() {
-    return CurrentWorld().GetOrCreate<Shared>();
+Engine::Event<>& BackendManager::LoggedIn(Engine::World& world) {
+    return world.GetOrCreate<Shared>().loggedIn;
 }
 
 Engine::Event<>& BackendManager::LoggedIn() {
-    return SharedOfCurrentWorld().loggedIn;
+    return LoggedIn(Engine::World::RequireCurrent());
+}
+
+Engine::Event<>& BackendManager::LoggedOut(Engine::World& world) {
+    return world.GetOrCreate<Shared>().loggedOut;
 }
 
 Engine::Event<>& BackendManager::LoggedOut() {
-    return SharedOfCurrentWorld().loggedOut;
+    return LoggedOut(Engine::World::RequireCurrent());
 }
 
 BackendService* BackendManager::Service() const {
@@ -118,9 +110,9 @@ void BackendManager::SetIsLogIn(bool value) {
         return;
     _isLogIn = value;
     if (value)
-        LoggedIn().Invoke();
+        LoggedIn(GetWorld()).Invoke();
     else
-        LoggedOut().Invoke();
+        LoggedOut(GetWorld()).Invoke();
 }
 
 LoginMethod BackendManager::LastLogInMethod() {

@@ -42,8 +42,11 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     BackendManager();
     ~BackendManager() override;
 
-    // Shared by every instance of the world; raised inside the IsLogIn write.
+    // Shared by every instance of the world; raised inside the IsLogIn write. The forms without a
+    // world read the current one (Engine::World::RequireCurrent).
+    static Engine::Event<>& LoggedIn(Engine::World& world);
     static Engine::Event<>& LoggedIn();
+    static Engine::Event<>& LoggedOut(Engine::World& world);
     static Engine::Event<>& LoggedOut();
 
     const std::string& PlayerId() const { return _playerId; }
@@ -127,7 +130,6 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     static inline const std::string GUEST_NAME = "Guest";
 
     struct Shared;
-    static Shared& SharedOfCurrentWorld();
     static std::string Trimmed(const std::string& text);
     BackendService* Service() const;
     // Only while Service() is there.

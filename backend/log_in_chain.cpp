@@ -110,7 +110,7 @@ LogInChain::Step LogInChain::WithSocialToken(SocialAccessToken token) {
     m._debugMessage = "Request For Realtime Token";
     SocialManager* social = SocialManager::Instance(m.GetWorld());
     const std::string name = social ? social->FullName() : std::string();
-    const std::string avatarUrl = SocialManager::BuildAvatarUrl(token.UserId);
+    const std::string avatarUrl = SocialManager::BuildAvatarUrl(m.GetWorld(), token.UserId);
     co_return co_await Continue(LoginMethod::Social, login.value.playerId, name, avatarUrl,
                                 login.value.newlyCreated);
 }
@@ -215,6 +215,6 @@ LogInChain::Step LogInChain::TitleData() {
     if (!m.Service())
         co_return co_await m.OfflineAnswer();
     Engine::Completion<std::optional<BackendError>> load(
-        [&m](auto deliver) { TitleDataCache::Load(*m.Service(), m._fakeUsers, deliver); });
+        [&m](auto deliver) { TitleDataCache::Load(m.GetWorld(), *m.Service(), m._fakeUsers, deliver); });
     co_return co_await load;
 }

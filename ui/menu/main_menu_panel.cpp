@@ -71,7 +71,8 @@ void MainMenuPanel::BackendManagerOnLoggedIn() {
 
 void MainMenuPanel::OnEnable() {
     ShowHidable::OnEnable();
-    _loggedInSubscription = BackendManager::LoggedIn().Subscribe([this] { BackendManagerOnLoggedIn(); });
+    _loggedInSubscription =
+        BackendManager::LoggedIn(GetWorld()).Subscribe([this] { BackendManagerOnLoggedIn(); });
 }
 
 void MainMenuPanel::OnDisable() {

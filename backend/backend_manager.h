@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,16 @@
 #include "backend/player_profile_updates.h"
 #include "backend/player_stats.h"
 #include "backend/user.h"
+#include "platform/backend/awaited_backend.h"
 #include "platform/backend/backend_error.h"
 #include "platform/engine/event.h"
 #include "platform/engine/singleton.h"
+#include "platform/engine/sub_task.h"
 
 class BackendService;
+class LogInChain;
+class ProfileRequests;
+class UserLists;
 struct SocialAccessToken;
 
 // The game's single gateway to the backend (the world's BackendService): the four log-ins and
@@ -24,19 +28,25 @@ struct SocialAccessToken;
 // profile and statistics, the "Coins" mirror of the device's chips, the leaderboard, friends
 // and title data. One per world for the whole run. Every log-in ends in one chain (token,
 // profile, missing details, title data); only then is the manager logged in.
+//
+// Every operation runs as a frame task of the manager, written straight through in the three
+// helpers it owns: the log-in chain (LogInChain), the profile reads and writes (ProfileRequests)
+// and the lists (UserLists). Every completion gets no error or the backend's error (a code and
+// the server's message), which the panels show; a task ends unreported when the manager goes.
 class BackendManager : public Engine::Singleton<BackendManager>, public PlayerProfileUpdates {
   public:
     using Completed = std::function<void(const std::optional<BackendError>& error)>;
-    // The social log-in reports an exception carrying the error's text, or none.
-    using SocialCompleted = std::function<void(const std::optional<std::runtime_error>& exception)>;
     using UsersCompleted =
         std::function<void(const std::vector<Game::User>& users, const std::optional<BackendError>& error)>;
 
     BackendManager();
     ~BackendManager() override;
 
-    // Shared by every instance of the world; raised inside the IsLogIn write.
+    // Shared by every instance of the world; raised inside the IsLogIn write. The forms without a
+    // world read the current one (Engine::World::RequireCurrent).
+    static Engine::Event<>& LoggedIn(Engine::World& world);
     static Engine::Event<>& LoggedIn();
+    static Engine::Event<>& LoggedOut(Engine::World& world);
     static Engine::Event<>& LoggedOut();
 
     const std::string& PlayerId() const { return _playerId; }
@@ -69,10 +79,14 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     void LogInBackendUser(const std::string& email, const std::string& password, Completed completed);
     void RegisterBackendUser(const std::string& displayName, const std::string& email,
                              const std::string& password, Completed completed);
-    void LogInWithSocial(SocialCompleted completed);
+    // Without a token from the social network the error reads "Some thing went wrong!" (or the
+    // network's own reason).
+    void LogInWithSocial(Completed completed);
     void LogInWithSocial(const SocialAccessToken& accessToken, Completed completed);
-    void ConnectToSocial(std::function<void(bool)> completed);
-    void TryAutoLogIn(std::function<void(bool)> completed);
+    // No error once the player is linked and logged in through the social network.
+    void ConnectToSocial(Completed completed);
+    // No error when the remembered log-in ran and the manager is logged in afterwards.
+    void TryAutoLogIn(Completed completed);
     void LogOut();
     void RequestRealtimeToken(const std::string& playerId, Completed completed);
     void AuthenticateWithRealtime(const std::string& playerId, const std::string& token);
@@ -110,17 +124,23 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     void OnDestroy() override;
 
   private:
+    friend class LogInChain;
+    friend class ProfileRequests;
+    friend class UserLists;
+    static inline const std::string GUEST_NAME = "Guest";
+
     struct Shared;
-    static Shared& SharedOfCurrentWorld();
+    static std::string Trimmed(const std::string& text);
     BackendService* Service() const;
-    // Completes later with the error of a world without a backend.
-    bool Offline(const Completed& completed) const;
-    void FirstRequestFailed(const BackendError& error, const Completed& completed);
-    void ContinueLogIn(LoginMethod method, const std::string& playerId, const std::string& recommendedName,
-                       const std::string& avatarUrl, bool newlyCreated, Completed completed);
-    void UpdateProfileDetails(Completed completed, const std::string& name, const std::string& avatarUrl,
-                              bool isNewlyCreated, bool nameTried);
-    void SocialLogInWithToken(const SocialAccessToken& token, SocialCompleted completed);
+    // Only while Service() is there.
+    AwaitedBackend Backend() const { return AwaitedBackend(*Service()); }
+    // Answers `error` through the main queue, so that it arrives later, as a backend's would.
+    Engine::Completion<std::optional<BackendError>> Later(BackendError error) const;
+    // The error of a world without a backend, answered later.
+    Engine::Completion<std::optional<BackendError>> OfflineAnswer() const;
+    // Runs the step as a task of the manager and hands its value to `completed`, if any.
+    template <class T>
+    void Run(Engine::SubTask<T> step, std::function<void(const T&)> completed);
 
     std::string _playerId;
     LoginMethod _mLoginMethod = LoginMethod::None;
@@ -131,4 +151,7 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     std::vector<Game::User> _fakeUsers;
     bool _isLogIn = false;
     std::unique_ptr<CoinsMirror> _coins;
+    std::unique_ptr<LogInChain> _logIn;
+    std::unique_ptr<ProfileRequests> _profile;
+    std::unique_ptr<UserLists> _lists;
 };

@@ -5,7 +5,9 @@
 
 #include "platform/engine/json_utility.h"
 
-// Reads configuration from the title data cached in the preferences.
+// Reads configuration from the title data cached in the preferences of the world whose frame,
+// scene load or Scope runs on this thread. Without such a world nothing is cached: the reads
+// give their defaults (the packaged ones for GetValueOrPackaged) and damage is not logged.
 class DataProvider {
   public:
     // The cached text for key; def when none is stored (or no world is current).

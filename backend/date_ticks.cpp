@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "platform/engine/invalid_operation.h"
 #include "platform/engine/world.h"
 
 std::int64_t DateTicks::FromLocalTime(Engine::Clock::LocalTime time) {
@@ -17,9 +16,10 @@ std::int64_t DateTicks::FromLocalTime(Engine::Clock::LocalTime time) {
     return UNIX_EPOCH + sinceEpoch.count() + static_cast<std::int64_t>(offset) * PER_SECOND;
 }
 
+std::int64_t DateTicks::Now(Engine::World& world) {
+    return FromLocalTime(world.GetClock().LocalNow());
+}
+
 std::int64_t DateTicks::Now() {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        throw Engine::InvalidOperation("No world is current");
-    return FromLocalTime(world->GetClock().LocalNow());
+    return Now(Engine::World::RequireCurrent());
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/engine/clock.h"
+#include "platform/engine/fwd.h"
 
 // Dates as the preferences keep them: the number of 100-nanosecond intervals since midnight of
 // 1 January of year 1 (proleptic Gregorian) of the device's local wall-clock time, with no
@@ -17,6 +18,9 @@ class DateTicks {
 
     // The local date and time of an instant, in ticks.
     static std::int64_t FromLocalTime(Engine::Clock::LocalTime time);
-    // Now, by the local-time source of the current world's clock.
+    // Now, by the local-time source of the world's clock.
+    static std::int64_t Now(Engine::World& world);
+    // The same for the world whose frame, scene load or Scope runs on this thread; throws
+    // InvalidOperation("No world is current") without one.
     static std::int64_t Now();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_fields.h"
 
 // Turn times and the daily bonus, from title data "GameSettings" (the packaged default of the
 // same shape when none is cached).

@@ -35,10 +35,18 @@ void Finish(Engine::World* world, const std::shared_ptr<ImageTask::State>& state
 
 }  // namespace
 
-ImageTask::ImageTask(std::string url, bool caching, bool forceReload) : _state(std::make_shared<State>()) {
+ImageTask::ImageTask(Engine::World& world, std::string url, bool caching, bool forceReload) {
+    Begin(&world, std::move(url), caching, forceReload);
+}
+
+ImageTask::ImageTask(std::string url, bool caching, bool forceReload) {
+    Begin(Engine::World::Current(), std::move(url), caching, forceReload);
+}
+
+void ImageTask::Begin(Engine::World* world, std::string url, bool caching, bool forceReload) {
+    _state = std::make_shared<State>();
     _state->url = std::move(url);
     _state->caching = caching;
-    Engine::World* world = Engine::World::Current();
     if (world && !forceReload) {
         auto& cache = CacheOf(*world).tasks;
         if (auto found = cache.find(_state->url); found != cache.end()) {

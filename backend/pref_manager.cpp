@@ -3,16 +3,12 @@
 #include <charconv>
 
 #include "backend/date_ticks.h"
-#include "platform/engine/invalid_operation.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
 #include "platform/engine/world.h"
 
 Engine::World& PrefManager::World() {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        throw Engine::InvalidOperation("No world is current");
-    return *world;
+    return Engine::World::RequireCurrent();
 }
 
 std::string PrefManager::GetString(const std::string& key, const std::string& def) {
@@ -107,13 +103,13 @@ std::int64_t PrefManager::LastDayComplete() {
 }
 
 std::int64_t PrefManager::ProgressDate() {
-    return GetLong(PROGRESS_DATE, DateTicks::Now());
+    return GetLong(PROGRESS_DATE, DateTicks::Now(World()));
 }
 
 std::int64_t PrefManager::FirstDayComplete() {
-    return GetLong(FIRST_DAY_COMPLETE, DateTicks::Now());
+    return GetLong(FIRST_DAY_COMPLETE, DateTicks::Now(World()));
 }
 
 std::int64_t PrefManager::LastDayCollect() {
-    return GetLong(LAST_DAY_COLLECT, DateTicks::Now() - DateTicks::PER_DAY);
+    return GetLong(LAST_DAY_COLLECT, DateTicks::Now(World()) - DateTicks::PER_DAY);
 }

@@ -10,8 +10,9 @@
 // (DateTicks) are decimal text. The remembered password is never kept in the plain store: it
 // lives in the world's protected store.
 //
-// Static: it reaches the store of Engine::World::Current(); using it without a current world
-// is a programming error.
+// Static: it reads the stores of the world whose frame, scene load or Scope runs on this thread
+// (Engine::World::Current); without one every member throws InvalidOperation("No world is
+// current"). Code holding a world and no current one reads world.Prefs() directly.
 class PrefManager {
   public:
     static constexpr const char* LAST_LOG_IN_METHOD = "LastLogInMethod";

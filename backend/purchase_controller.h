@@ -8,8 +8,8 @@
 
 // The purchase controller as the resource manager sees it: registers the chip products with the
 // in-app purchase service, gives their prices and buys them. The store builds the real one and
-// registers a Factory as a service of the world; the resource manager creates the controller
-// with it when it starts.
+// puts its Factory in the world's local state (World::GetOrCreate<PurchaseController::Factory>);
+// the resource manager creates the controller with it when it starts.
 class PurchaseController {
   public:
     struct Factory {

@@ -9,7 +9,6 @@
 #include "backend/purchase_controller.h"
 #include "backend/room_infos.h"
 #include "backend/store.h"
-#include "platform/engine/invalid_operation.h"
 #include "platform/engine/texture.h"
 #include "rules/code_extensions.h"
 
@@ -22,15 +21,8 @@ struct ResourceManager::Shared {
 
 namespace {
 
-Engine::World& CurrentWorld() {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        throw Engine::InvalidOperation("No world is current");
-    return *world;
-}
-
 PlayerProfileUpdates* LoggedInBackend() {
-    PlayerProfileUpdates* backend = CurrentWorld().GetInstance<PlayerProfileUpdates>();
+    PlayerProfileUpdates* backend = Engine::World::RequireCurrent().GetInstance<PlayerProfileUpdates>();
     return backend && backend->IsLogIn() ? backend : nullptr;
 }
 
@@ -39,16 +31,42 @@ PlayerProfileUpdates* LoggedInBackend() {
 ResourceManager::ResourceManager() = default;
 ResourceManager::~ResourceManager() = default;
 
-ResourceManager::Shared& ResourceManager::SharedOfCurrentWorld() {
-    return CurrentWorld().GetOrCreate<Shared>();
+Engine::Event<int>& ResourceManager::CoinsChanged(Engine::World& world) {
+    return world.GetOrCreate<Shared>().coinsChanged;
 }
 
 Engine::Event<int>& ResourceManager::CoinsChanged() {
-    return SharedOfCurrentWorld().coinsChanged;
+    return CoinsChanged(Engine::World::RequireCurrent());
+}
+
+Engine::Event<int>& ResourceManager::EarnedCoins(Engine::World& world) {
+    return world.GetOrCreate<Shared>().earnedCoins;
 }
 
 Engine::Event<int>& ResourceManager::EarnedCoins() {
-    return SharedOfCurrentWorld().earnedCoins;
+    return EarnedCoins(Engine::World::RequireCurrent());
+}
+
+// The forms with a world run the current-world ones with that world made current, so both read
+// and write exactly the same way.
+int ResourceManager::Coins(Engine::World& world) {
+    Engine::World::Scope scope(world);
+    return Coins();
+}
+
+void ResourceManager::SetCoins(Engine::World& world, int value) {
+    Engine::World::Scope scope(world);
+    SetCoins(value);
+}
+
+void ResourceManager::EarnCoins(Engine::World& world, int coins) {
+    Engine::World::Scope scope(world);
+    EarnCoins(coins);
+}
+
+std::string ResourceManager::AvatarUrl(Engine::World& world) {
+    Engine::World::Scope scope(world);
+    return AvatarUrl();
 }
 
 int ResourceManager::Coins() {
@@ -71,7 +89,7 @@ void ResourceManager::EarnCoins(int coins) {
 
 std::string ResourceManager::AvatarUrl() {
     if (PrefManager::AvatarUrl().empty())
-        SetAvatarUrl(CodeExtensions::GetRandom(AvatarUrls()));
+        SetAvatarUrl(CodeExtensions::GetRandom(AvatarUrls(), Engine::World::RequireCurrent().GetRandom()));
     return PrefManager::AvatarUrl();
 }
 
@@ -86,7 +104,7 @@ int ResourceManager::SelectedAvatar() {
     if (stored >= 0 && stored < AVATAR_COUNT)
         return stored;
     // Negative is the default; beyond the avatars only a damaged store can hold.
-    const int chosen = CodeExtensions::RandomIndex(AVATAR_COUNT);
+    const int chosen = CodeExtensions::RandomIndex(AVATAR_COUNT, Engine::World::RequireCurrent().GetRandom());
     PrefManager::SetSelectedAvatar(chosen);
     return chosen;
 }
@@ -158,7 +176,7 @@ void ResourceManager::Start() {
     // Copied once: a new "Store" entry takes effect at the next start.
     const auto products = Tavrin::Model::Store::Default();
     _products.insert(_products.end(), products.begin(), products.end());
-    auto* factory = GetWorld().GetService<PurchaseController::Factory>();
+    auto* factory = GetWorld().Find<PurchaseController::Factory>();
     if (!factory || !factory->create)
         return;
     std::vector<std::string> consumables;
@@ -195,7 +213,8 @@ std::vector<std::shared_ptr<Engine::Texture>> ResourceManager::Avatars() {
     return instance ? instance->_avatars : std::vector<std::shared_ptr<Engine::Texture>>{};
 }
 
-void ResourceManager::SetPictures(std::vector<CardSuitCardSprites> faces, std::shared_ptr<Engine::Texture> back,
+void ResourceManager::SetPictures(std::vector<CardSuitCardSprites> faces,
+                                  std::shared_ptr<Engine::Texture> back,
                                   std::vector<std::shared_ptr<Engine::Texture>> avatars) {
     _cardsSuitCardSprites = std::move(faces);
     _cardDeckSprite = std::move(back);

@@ -11,8 +11,8 @@
 #include "backend/product.h"
 #include "backend/room_info.h"
 #include "platform/engine/event.h"
-#include "rules/card_rank.h"
 #include "platform/engine/singleton.h"
+#include "rules/card_rank.h"
 
 class PurchaseController;
 
@@ -24,8 +24,12 @@ class Texture;
 // the built-in avatars (set up with the object by the client; none in a headless run), the
 // device's chip count with its two change
 // events, the player's avatar URL and the built-in avatars, the tables by id, and the chip-store
-// products with the purchase controller behind them. One per world for the whole run; its
-// members are static and reach the current world's instance where they need it.
+// products with the purchase controller behind them. One per world for the whole run.
+//
+// Its static members without a world read the world whose frame, scene load or Scope runs on
+// this thread (Engine::World::Current). Without one, the lookups of the instance (pictures,
+// products, prices) give their empty answers and a purchase fails; the chip count, the avatar
+// and the events need a world and throw InvalidOperation("No world is current").
 //
 // Chips are 32-bit: a credit saturates at the largest count instead of wrapping around, and
 // the count never goes below 0.
@@ -40,20 +44,26 @@ class ResourceManager : public Engine::Singleton<ResourceManager> {
     ~ResourceManager() override;
 
     // Raised with the new count after every write of the count.
+    static Engine::Event<int>& CoinsChanged(Engine::World& world);
     static Engine::Event<int>& CoinsChanged();
     // Raised with the credited amount (negative for losses) after every EarnCoins.
+    static Engine::Event<int>& EarnedCoins(Engine::World& world);
     static Engine::Event<int>& EarnedCoins();
 
     // Preference "Coins", default 100000.
+    static int Coins(Engine::World& world);
     static int Coins();
     // Stores max(value, 0), tells the backend while logged in, raises CoinsChanged.
+    static void SetCoins(Engine::World& world, int value);
     static void SetCoins(int value);
     // Adds a signed amount to the count (saturating at the 32-bit limits of the count, never
     // below 0) and raises EarnedCoins with the amount as given.
+    static void EarnCoins(Engine::World& world, int coins);
     static void EarnCoins(int coins);
 
     // Preference "AvatarUrl"; on a device without one, a random built-in avatar URL is chosen
     // and stored at the first read.
+    static std::string AvatarUrl(Engine::World& world);
     static std::string AvatarUrl();
     // Stores the URL and, while logged in, sends it to the backend.
     static void SetAvatarUrl(const std::string& url);
@@ -78,7 +88,8 @@ class ResourceManager : public Engine::Singleton<ResourceManager> {
     // The card back, or none before the pictures are set up.
     static std::shared_ptr<Engine::Texture> CardDeckSprite();
     // The face at index rank - 2 of the first entry of that suit, or none.
-    static std::shared_ptr<Engine::Texture> GetCardSprite(Tavrin::Model::CardSuit suit, Tavrin::Model::CardRank rank);
+    static std::shared_ptr<Engine::Texture> GetCardSprite(Tavrin::Model::CardSuit suit,
+                                                          Tavrin::Model::CardRank rank);
     // The built-in avatar pictures in order (empty before they are set up).
     static std::vector<std::shared_ptr<Engine::Texture>> Avatars();
     void SetPictures(std::vector<CardSuitCardSprites> faces, std::shared_ptr<Engine::Texture> back,
@@ -92,7 +103,6 @@ class ResourceManager : public Engine::Singleton<ResourceManager> {
 
   private:
     struct Shared;
-    static Shared& SharedOfCurrentWorld();
 
     std::vector<CardSuitCardSprites> _cardsSuitCardSprites;
     std::shared_ptr<Engine::Texture> _cardDeckSprite;

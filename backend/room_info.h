@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_fields.h"
 
 namespace Tavrin::Model {
 

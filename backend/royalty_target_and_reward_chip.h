@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_fields.h"
 
 // One day of the seven-day royalty ladder: the chips to move at tables that day, and the reward.
 struct RoyaltyTargetAndRewardChip {

@@ -1,5 +1,6 @@
 #include "backend/social_manager.h"
 
+#include "platform/engine/completion.h"
 #include "platform/social/social_sdk.h"
 
 namespace {
@@ -45,12 +46,16 @@ std::string SocialManager::AvatarUrl() const {
     return sdk->GraphEndpoint() + token->UserId + "/picture?type=large";
 }
 
-std::string SocialManager::BuildAvatarUrl(const std::string& userId) {
-    Engine::World* world = Engine::World::Current();
-    SocialSdk* sdk = world ? world->GetService<SocialSdk>() : nullptr;
+std::string SocialManager::BuildAvatarUrl(const Engine::World& world, const std::string& userId) {
+    SocialSdk* sdk = world.GetService<SocialSdk>();
     if (!sdk)
         return "";
     return sdk->GraphEndpoint() + userId + "/picture?type=normal";
+}
+
+std::string SocialManager::BuildAvatarUrl(const std::string& userId) {
+    const Engine::World* world = Engine::World::Current();
+    return world ? BuildAvatarUrl(*world, userId) : "";
 }
 
 void SocialManager::Init() {
@@ -62,76 +67,72 @@ void SocialManager::Init() {
 }
 
 void SocialManager::InitializeSocial(std::function<void()> completed) {
-    auto* sdk = Sdk();
-    if (!sdk) {
+    StartCoroutine(Engine::Reported(StartSdk(), [completed = std::move(completed)](const bool&) {
         if (completed)
             completed();
-        return;
-    }
-    auto self = Engine::HandleOf(this);
-    sdk->Init(
-        [self, completed = std::move(completed)] {
-            if (!self)
-                return;
-            if (auto* current = self->Sdk(); current && current->IsInitialized())
-                current->ActivateApp();
-            if (completed)
-                completed();
-        },
-        [](bool) {});
+    }));
 }
 
 void SocialManager::LogIn(LogInCompleted completed) {
-    LogIn(std::move(completed), false);
+    StartCoroutine(Engine::Reported(SignIn(), std::move(completed)));
 }
 
-void SocialManager::LogIn(LogInCompleted completed, bool retried) {
-    auto* sdk = Sdk();
-    if (!sdk) {
-        _lastError = "The social network is not available.";
-        return completed(std::nullopt);
-    }
-    if (auto token = sdk->CurrentAccessToken())
-        return completed(token);
-    auto self = Engine::HandleOf(this);
-    if (!sdk->IsInitialized()) {
+Engine::SubTask<bool> SocialManager::StartSdk() {
+    SocialSdk* sdk = Sdk();
+    if (!sdk)
+        co_return false;
+    Engine::Completion<bool> init(
+        [sdk](auto deliver) { sdk->Init([deliver] { deliver(true); }, [](bool) {}); });
+    co_await init;
+    SocialSdk* current = Sdk();
+    const bool started = current && current->IsInitialized();
+    if (started)
+        current->ActivateApp();
+    co_return started;
+}
+
+Engine::SubTask<std::optional<SocialAccessToken>> SocialManager::SignIn() {
+    for (bool retried = false;; retried = true) {
+        SocialSdk* sdk = Sdk();
+        if (!sdk) {
+            _lastError = "The social network is not available.";
+            co_return std::nullopt;
+        }
+        if (auto token = sdk->CurrentAccessToken())
+            co_return token;
+        if (sdk->IsInitialized())
+            break;
         if (retried) {
             _lastError = "The social network could not be started. Please try again later.";
-            return completed(std::nullopt);
+            co_return std::nullopt;
         }
-        InitializeSocial([self, completed = std::move(completed)] {
-            if (self)
-                self->LogIn(completed, true);
-        });
-        return;
+        co_await StartSdk();
     }
-    sdk->LogInWithReadPermissions(ReadPermissions(), [self, completed](const SocialSdk::LoginResult& result) {
-        if (!self)
-            return;
-        if (!result.Error.empty()) {
-            self->_lastError = result.Error;
-            return completed(std::nullopt);
-        }
-        self->_lastError.clear();
-        if (!result.AccessToken)
-            return completed(std::nullopt);
-        auto* current = self->Sdk();
-        if (!current)
-            return completed(result.AccessToken);
-        current->API(NAME_QUERY,
-                     [self, completed, token = result.AccessToken](const SocialSdk::GraphResult& graph) {
-                         if (!self)
-                             return;
-                         if (graph.Error.empty()) {
-                             auto field = [&](const char* key) {
-                                 auto found = graph.ResultDictionary.find(key);
-                                 return found == graph.ResultDictionary.end() ? std::string() : found->second;
-                             };
-                             self->_fullName = Trimmed(field("first_name") + " " + field("last_name"));
-                         }
-                         completed(token);
-                     });
-    });
+    SocialSdk* sdk = Sdk();
+    Engine::Completion<SocialSdk::LoginResult> signIn(
+        [sdk](auto deliver) { sdk->LogInWithReadPermissions(ReadPermissions(), deliver); });
+    const SocialSdk::LoginResult result = co_await signIn;
+    if (!result.Error.empty()) {
+        _lastError = result.Error;
+        co_return std::nullopt;
+    }
+    _lastError.clear();
+    if (!result.AccessToken)
+        co_return std::nullopt;
+    SocialSdk* current = Sdk();
+    if (!current)
+        co_return result.AccessToken;
+    Engine::Completion<SocialSdk::GraphResult> query(
+        [current](auto deliver) { current->API(NAME_QUERY, deliver); });
+    const SocialSdk::GraphResult graph = co_await query;
+    if (graph.Error.empty()) {
+        auto field = [&](const char* key) {
+            auto found = graph.ResultDictionary.find(key);
+            return found == graph.ResultDictionary.end() ? std::string() : found->second;
+        };
+        _fullName = Trimmed(field("first_name") + " " + field("last_name"));
+    }
+    co_return result.AccessToken;
 }
 
 void SocialManager::LogOut() {

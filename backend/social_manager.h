@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/social/social_access_token.h"
 #include "platform/engine/singleton.h"
+#include "platform/engine/sub_task.h"
+#include "platform/social/social_access_token.h"
 
 class SocialSdk;
 
 // The game's side of the social network: starts the SDK (the world's SocialSdk service) on
 // demand, logs the player in with read permissions, reads the player's name and builds the
 // addresses of profile pictures. One per world for the whole run; the backend manager uses it
-// for the social log-in and for linking.
+// for the social log-in and for linking. Its log-in runs as a frame task of its own, which ends
+// unanswered when the manager goes.
 class SocialManager : public Engine::Singleton<SocialManager> {
   public:
     static const std::vector<std::string>& ReadPermissions();
@@ -29,7 +31,10 @@ class SocialManager : public Engine::Singleton<SocialManager> {
     std::optional<SocialAccessToken> AccessToken() const;
     // The current user's large profile picture.
     std::string AvatarUrl() const;
-    // The normal-size profile picture of a social user; empty without a social network.
+    // The normal-size profile picture of a social user; empty without a social network. Without
+    // a world: the social network of the world whose frame, scene load or Scope runs on this
+    // thread, and empty when there is no such world.
+    static std::string BuildAvatarUrl(const Engine::World& world, const std::string& userId);
     static std::string BuildAvatarUrl(const std::string& userId);
 
     void Init();
@@ -47,7 +52,9 @@ class SocialManager : public Engine::Singleton<SocialManager> {
 
   private:
     SocialSdk* Sdk() const;
-    void LogIn(LogInCompleted completed, bool retried);
+    // Whether the SDK runs afterwards.
+    Engine::SubTask<bool> StartSdk();
+    Engine::SubTask<std::optional<SocialAccessToken>> SignIn();
 
     bool _initialized = false;
     std::string _fullName;

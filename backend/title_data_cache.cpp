@@ -7,6 +7,7 @@
 #include "backend/royalty_bonus.h"
 #include "backend/store.h"
 #include "platform/backend/title_data_source.h"
+#include "platform/engine/json_utility.h"
 #include "platform/engine/world.h"
 
 const std::vector<std::string>& TitleDataCache::Keys() {
@@ -25,27 +26,28 @@ void TitleDataCache::UpdateTitleData(const std::string& key, const std::string& 
 }
 
 void TitleDataCache::Load(TitleDataSource& source, std::vector<Game::User>& fakeUsers, Completed completed) {
-    // The world is taken now: the answer may arrive later, when another world is current.
-    Engine::World* world = Engine::World::Current();
-    source.GetTitleData(
-        Keys(), [world, &fakeUsers, completed = std::move(completed)](const TitleDataSource::Result& result) {
-            std::optional<Engine::World::Scope> scope;
-            if (world)
-                scope.emplace(*world);
-            if (result.error) {
-                completed(result.error);
-                if (world)
-                    world->GetLog().Write("Error Load Title Data");
-                return;
-            }
-            for (const auto& [key, text] : result.data)
-                UpdateTitleData(key, text);
-            for (const auto& [key, text] : result.data) {
-                if (key != FakeUsers::KEY)
-                    continue;
-                if (auto parsed = Engine::JsonUtility::TryFromJson<FakeUsers>(text))
-                    fakeUsers.insert(fakeUsers.end(), parsed->users.begin(), parsed->users.end());
-            }
-            completed(std::nullopt);
-        });
+    Load(Engine::World::RequireCurrent(), source, fakeUsers, std::move(completed));
+}
+
+void TitleDataCache::Load(Engine::World& world, TitleDataSource& source, std::vector<Game::User>& fakeUsers,
+                          Completed completed) {
+    // The answer may arrive when another world, or none, is current: it is written to this one.
+    source.GetTitleData(Keys(), [&world, &fakeUsers,
+                                 completed = std::move(completed)](const TitleDataSource::Result& result) {
+        Engine::World::Scope scope(world);
+        if (result.error) {
+            completed(result.error);
+            world.GetLog().Write("Error Load Title Data");
+            return;
+        }
+        for (const auto& [key, text] : result.data)
+            UpdateTitleData(key, text);
+        for (const auto& [key, text] : result.data) {
+            if (key != FakeUsers::KEY)
+                continue;
+            if (auto parsed = Engine::JsonUtility::TryFromJson<FakeUsers>(text))
+                fakeUsers.insert(fakeUsers.end(), parsed->users.begin(), parsed->users.end());
+        }
+        completed(std::nullopt);
+    });
 }

@@ -6,7 +6,7 @@
 
 #include "backend/player_stats.h"
 #include "backend/user_status.h"
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_fields.h"
 
 namespace Game {
 

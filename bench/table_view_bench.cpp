@@ -50,10 +50,7 @@ int main(int argc, char** argv) {
         world.SetService<Engine::Audio>(std::make_shared<Engine::SilentAudio>());
         world.RegisterScene("MainMenu", BuildMainMenuScene);
         SetUpTableEntry(world, {.autoPlay = true, .pictureScale = renderer->PixelScale()});
-        {
-            Engine::World::Scope scope(world);
-            Tavrin::GameManager::LoadTheGame(TableKindToOpen(world, ""));
-        }
+        Tavrin::GameManager::LoadTheGame(world, TableKindToOpen(world, ""));
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(frames));
         for (long frame = 0; frame < warmUp + frames; ++frame) {

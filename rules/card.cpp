@@ -1,5 +1,7 @@
 #include "rules/card.h"
 
+#include "platform/engine/json_utility.h"
+
 namespace Tavrin::Model {
 
 std::string Card::NumberString() const {
@@ -22,6 +24,14 @@ std::string Card::ToString() const {
     text += " of ";
     text += Model::ToString(_suit);
     return text;
+}
+
+std::string Card::ToJson() const {
+    return Engine::JsonUtility::ToJson(*this);
+}
+
+Card Card::FromJson(std::string_view text) {
+    return Engine::JsonUtility::FromJson<Card>(text);
 }
 
 void Card::ThrowInvalidJsonCard(const Card& card) {

@@ -2,8 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_error.h"
 #include "rules/card_color.h"
 #include "rules/card_rank.h"
 #include "rules/card_suit.h"
@@ -49,9 +50,9 @@ class Card {
 
     constexpr bool IsValid() const { return Model::IsValid(_rank) && Model::IsValid(_suit); }
 
-    std::string ToJson() const { return Engine::JsonUtility::ToJson(*this); }
+    std::string ToJson() const;
     // Throws Engine::JsonError for malformed text or a card that does not exist.
-    static Card FromJson(std::string_view text) { return Engine::JsonUtility::FromJson<Card>(text); }
+    static Card FromJson(std::string_view text);
 
     // The JSON fields; a read also checks that the card exists.
     template <class Self, class Visitor>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "platform/engine/enum_text.h"
 
 namespace Tavrin::Model {
 
@@ -13,11 +14,12 @@ enum class CardSuit : std::int32_t {
     Spades = 3,
 };
 
-inline constexpr bool IsValid(CardSuit suit) {
-    return static_cast<std::int32_t>(suit) >= 0 && static_cast<std::int32_t>(suit) <= 3;
-}
+TAVRIN_ENUM_NAMES(CardSuit, Clubs, Hearts, Diamonds, Spades)
+// ToString(suit) is the enumeration name ("Clubs"); "?" for a value outside the enumeration.
+using Engine::ToString;
 
-// The enumeration name ("Clubs"); "?" for a value outside the enumeration.
-std::string_view ToString(CardSuit suit);
+inline constexpr bool IsValid(CardSuit suit) {
+    return Engine::IsNamed(suit);
+}
 
 }  // namespace Tavrin::Model

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/json_fields.h"
 #include "rules/card.h"
 
 namespace Tavrin {
@@ -31,9 +32,9 @@ class Cards {
 
     bool operator==(const Cards& other) const = default;
 
-    std::string ToJson() const { return Engine::JsonUtility::ToJson(*this); }
+    std::string ToJson() const;
     // Throws Engine::JsonError for malformed text or a card that does not exist.
-    static Cards FromJson(std::string_view text) { return Engine::JsonUtility::FromJson<Cards>(text); }
+    static Cards FromJson(std::string_view text);
     // An empty text is no card list at all (none); anything else is read as FromJson does.
     static std::optional<Cards> FromJsonOrAbsent(std::string_view text);
 

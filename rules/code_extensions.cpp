@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "platform/engine/random.h"
-#include "platform/engine/world.h"
 
 namespace CodeExtensions {
 
@@ -30,13 +29,6 @@ std::string ToShortString(int value) {
 
 int RandomIndex(int count, Engine::Random& random) {
     return random.Range(0, count);
-}
-
-int RandomIndex(int count) {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        throw Engine::InvalidOperation("No world is current");
-    return RandomIndex(count, world->GetRandom());
 }
 
 }  // namespace CodeExtensions

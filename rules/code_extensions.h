@@ -14,8 +14,7 @@ namespace CodeExtensions {
 // (negative values included). Always a point as decimal separator.
 std::string ToShortString(int value);
 
-// An index in [0, count) from the random numbers of the current world (Engine::World::Current()).
-int RandomIndex(int count);
+// An index in [0, count) from the given generator (a world's, for game code).
 int RandomIndex(int count, Engine::Random& random);
 
 // One element, each equally likely. An empty sequence is a programming error.
@@ -25,13 +24,6 @@ auto GetRandom(const Sequence& sequence, Engine::Random& random) {
     if (count == 0)
         throw Engine::InvalidOperation();
     return *std::next(std::begin(sequence), RandomIndex(count, random));
-}
-template <class Sequence>
-auto GetRandom(const Sequence& sequence) {
-    const auto count = static_cast<int>(std::size(sequence));
-    if (count == 0)
-        throw Engine::InvalidOperation();
-    return *std::next(std::begin(sequence), RandomIndex(count));
 }
 
 template <class Sequence, class Action>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "platform/engine/enum_text.h"
 
 namespace Tavrin::Model {
 
@@ -12,7 +13,8 @@ enum class HandType : std::int32_t {
     SpecialTwoCard = 2,
 };
 
-// The enumeration name ("SpecialTwoCard"); "?" for a value outside the enumeration.
-std::string_view ToString(HandType type);
+TAVRIN_ENUM_NAMES(HandType, Normal, FiveHigher, SpecialTwoCard)
+// ToString(type) is the enumeration name ("SpecialTwoCard"); "?" for a value outside the enumeration.
+using Engine::ToString;
 
 }  // namespace Tavrin::Model

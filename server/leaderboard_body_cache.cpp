@@ -5,7 +5,7 @@
 namespace Tavrin::Server {
 
 namespace {
-constexpr std::size_t kPruneAbove = 512;
+constexpr std::size_t PRUNE_ABOVE = 512;
 }
 
 std::string LeaderboardBodyCache::Render(const Page& page) {
@@ -31,7 +31,7 @@ std::shared_ptr<const std::string> LeaderboardBodyCache::Body(const std::shared_
     }
     auto body = std::make_shared<const std::string>(Render(*page));
     std::lock_guard lock(_mutex);
-    if (_bodies.size() > kPruneAbove)
+    if (_bodies.size() > PRUNE_ABOVE)
         std::erase_if(_bodies, [](const auto& entry) { return entry.second.first.expired(); });
     _bodies[page.get()] = {page, body};
     return body;

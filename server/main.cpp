@@ -8,8 +8,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/engine/data_directory.h"
 #include "server/tavrin_server.h"
+#include "services/data_directory.h"
 #include "services/server_services.h"
 #include "services/service_error.h"
 #include "services/social_network.h"
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
-        options.dataDir = Engine::ResolveDataDirectory(dataDir);
+        options.dataDir = Tavrin::Services::ResolveDataDirectory(dataDir);
         options.port = static_cast<std::uint16_t>(port);
         options.logRequests = !quiet;
         if (options.titleDataDir.empty())

@@ -18,8 +18,8 @@ namespace Tavrin::Services {
 
 namespace {
 
-constexpr std::size_t kMinPassword = 6;
-constexpr std::size_t kMaxPassword = 128;
+constexpr std::size_t MIN_PASSWORD = 6;
+constexpr std::size_t MAX_PASSWORD = 128;
 
 const ServiceError& WrongCredentials() {
     static const ServiceError error(ErrorCode::InvalidEmailOrPassword,
@@ -110,7 +110,7 @@ LoginResult Accounts::Register(const std::string& displayName, const std::string
     if (!name)
         throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
     std::string normalized = NormalizeEmail(email);
-    if (password.size() < kMinPassword || password.size() > kMaxPassword)
+    if (password.size() < MIN_PASSWORD || password.size() > MAX_PASSWORD)
         throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 to 128 characters.");
     std::string hash = _hasher.Hash(password);
     LoginResult result;
@@ -150,8 +150,8 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
         hash = rows[0].Text(1);
     });
     bool valid = false;
-    if (playerId.empty() || password.size() > kMaxPassword)
-        _hasher.VerifyDummy(password.substr(0, kMaxPassword));
+    if (playerId.empty() || password.size() > MAX_PASSWORD)
+        _hasher.VerifyDummy(password.substr(0, MAX_PASSWORD));
     else
         valid = _hasher.Verify(hash, password);
     if (!valid) {

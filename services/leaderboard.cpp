@@ -8,8 +8,8 @@
 namespace Tavrin::Services {
 
 namespace {
-constexpr auto kCacheLifetime = std::chrono::seconds(1);
-constexpr std::size_t kCacheEntries = 256;
+constexpr auto CACHE_LIFETIME = std::chrono::seconds(1);
+constexpr std::size_t CACHE_ENTRIES = 256;
 }  // namespace
 
 void Leaderboard::NoteWrite() {
@@ -37,14 +37,14 @@ std::shared_ptr<const Leaderboard::Page> Leaderboard::GetShared(const std::strin
                 break;
             Cached& cached = found->second;
             bool current = cached.page && cached.generation == _generation;
-            if (current && (now - cached.at < kCacheLifetime || cached.refreshing))
+            if (current && (now - cached.at < CACHE_LIFETIME || cached.refreshing))
                 return cached.page;
             if (!cached.refreshing || cached.refreshGeneration != _generation)
                 break;
             _refreshed.wait(lock);
             now = std::chrono::steady_clock::now();
         }
-        if (_cache.size() >= kCacheEntries)
+        if (_cache.size() >= CACHE_ENTRIES)
             _cache.clear();
         // Read before the query: a write that lands meanwhile makes this result stale at once.
         generation = _generation;

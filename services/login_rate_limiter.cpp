@@ -6,12 +6,12 @@
 namespace Tavrin::Services {
 
 namespace {
-constexpr std::size_t kPruneAbove = 100000;
+constexpr std::size_t PRUNE_ABOVE = 100000;
 }
 
 LoginRateLimiter::Window& LoginRateLimiter::Current(std::unordered_map<std::string, Window>& table,
                                                     const std::string& key, std::int64_t now) {
-    if (table.size() > kPruneAbove) {
+    if (table.size() > PRUNE_ABOVE) {
         std::erase_if(table,
                       [&](const auto& entry) { return now - entry.second.start >= _config.rateWindow; });
     }

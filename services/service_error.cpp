@@ -3,55 +3,7 @@
 namespace Tavrin::Services {
 
 std::string_view ServiceError::CodeName(ErrorCode code) {
-    switch (code) {
-        case ErrorCode::InvalidRequest:
-            return "InvalidRequest";
-        case ErrorCode::NotAuthenticated:
-            return "NotAuthenticated";
-        case ErrorCode::InvalidEmailOrPassword:
-            return "InvalidEmailOrPassword";
-        case ErrorCode::EmailAddressNotAvailable:
-            return "EmailAddressNotAvailable";
-        case ErrorCode::InvalidEmailAddress:
-            return "InvalidEmailAddress";
-        case ErrorCode::InvalidPassword:
-            return "InvalidPassword";
-        case ErrorCode::InvalidDeviceId:
-            return "InvalidDeviceId";
-        case ErrorCode::TooManyRequests:
-            return "TooManyRequests";
-        case ErrorCode::NotFound:
-            return "NotFound";
-        case ErrorCode::Forbidden:
-            return "Forbidden";
-        case ErrorCode::InvalidDisplayName:
-            return "InvalidDisplayName";
-        case ErrorCode::InvalidAvatarUrl:
-            return "InvalidAvatarUrl";
-        case ErrorCode::InvalidStatistic:
-            return "InvalidStatistic";
-        case ErrorCode::InvalidUserData:
-            return "InvalidUserData";
-        case ErrorCode::InvalidTitleData:
-            return "InvalidTitleData";
-        case ErrorCode::InvalidSocialToken:
-            return "InvalidSocialToken";
-        case ErrorCode::InsufficientPermissions:
-            return "InsufficientPermissions";
-        case ErrorCode::LinkedAccountAlreadyClaimed:
-            return "LinkedAccountAlreadyClaimed";
-        case ErrorCode::AccountAlreadyLinked:
-            return "AccountAlreadyLinked";
-        case ErrorCode::PayloadTooLarge:
-            return "PayloadTooLarge";
-        case ErrorCode::MethodNotAllowed:
-            return "MethodNotAllowed";
-        case ErrorCode::NotImplemented:
-            return "NotImplemented";
-        case ErrorCode::InternalError:
-            return "InternalError";
-    }
-    return "InternalError";
+    return Engine::ToString(code, "InternalError");
 }
 
 int ServiceError::HttpStatus(ErrorCode code) {

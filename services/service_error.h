@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/enum_text.h"
+
 namespace Tavrin::Services {
 
 enum class ErrorCode {
@@ -33,12 +35,19 @@ enum class ErrorCode {
     NotImplemented,
     InternalError,
 };
+TAVRIN_ENUM_NAMES(ErrorCode, InvalidRequest, NotAuthenticated, InvalidEmailOrPassword,
+                  EmailAddressNotAvailable, InvalidEmailAddress, InvalidPassword, InvalidDeviceId,
+                  TooManyRequests, NotFound, Forbidden, InvalidDisplayName, InvalidAvatarUrl,
+                  InvalidStatistic, InvalidUserData, InvalidTitleData, InvalidSocialToken,
+                  InsufficientPermissions, LinkedAccountAlreadyClaimed, AccountAlreadyLinked, PayloadTooLarge,
+                  MethodNotAllowed, NotImplemented, InternalError)
 
 class ServiceError : public std::runtime_error {
   public:
     ServiceError(ErrorCode code, const std::string& message) : std::runtime_error(message), _code(code) {}
 
     ErrorCode Code() const { return _code; }
+    // The code's name, as the error body carries it; "InternalError" for a number outside the codes.
     static std::string_view CodeName(ErrorCode code);
     static int HttpStatus(ErrorCode code);
 

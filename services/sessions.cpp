@@ -25,9 +25,9 @@ std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId
 void Sessions::Remember(const Session& session, std::int64_t expires,
                         std::chrono::steady_clock::time_point readAt) {
     std::lock_guard lock(_knownMutex);
-    if (_known.size() >= kRememberedTickets)
-        std::erase_if(_known, [&](const auto& entry) { return readAt - entry.second.readAt >= kRemembered; });
-    if (_known.size() >= kRememberedTickets)
+    if (_known.size() >= REMEMBERED_TICKETS)
+        std::erase_if(_known, [&](const auto& entry) { return readAt - entry.second.readAt >= REMEMBERED; });
+    if (_known.size() >= REMEMBERED_TICKETS)
         _known.clear();
     _known[session.ticketHash] = Known{session.playerId, expires, readAt};
 }
@@ -42,7 +42,7 @@ Session Sessions::Authenticate(const std::string& ticket) {
     {
         std::lock_guard lock(_knownMutex);
         auto found = _known.find(session.ticketHash);
-        if (found != _known.end() && readAt - found->second.readAt < kRemembered) {
+        if (found != _known.end() && readAt - found->second.readAt < REMEMBERED) {
             session.playerId = found->second.playerId;
             expires = found->second.expires;
         }

@@ -29,8 +29,8 @@ class Sessions {
     Session Authenticate(const std::string& ticket);
 
   private:
-    static constexpr std::chrono::seconds kRemembered{1};
-    static constexpr std::size_t kRememberedTickets = 100000;
+    static constexpr std::chrono::seconds REMEMBERED{1};
+    static constexpr std::size_t REMEMBERED_TICKETS = 100000;
 
     void Remember(const Session& session, std::int64_t expires, std::chrono::steady_clock::time_point readAt);
 

@@ -16,7 +16,7 @@ namespace Tavrin::Services {
 
 namespace {
 
-const std::vector<std::string> kReadPermissions = {"public_profile", "email", "user_friends"};
+const std::vector<std::string> READ_PERMISSIONS = {"public_profile", "email", "user_friends"};
 
 std::string Join(const std::vector<std::string>& items) {
     std::string text;
@@ -97,7 +97,7 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
                                            const std::vector<std::string>& permissions,
                                            const std::string& address) {
     for (const auto& permission : permissions) {
-        if (std::find(kReadPermissions.begin(), kReadPermissions.end(), permission) == kReadPermissions.end())
+        if (std::find(READ_PERMISSIONS.begin(), READ_PERMISSIONS.end(), permission) == READ_PERMISSIONS.end())
             throw ServiceError(ErrorCode::InvalidRequest, "Unknown permission \"" + permission + "\".");
     }
     std::string account = "social:" + Lower(email);

@@ -1,7 +1,5 @@
 #include "sessions/game_manager.h"
 
-#include <memory>
-
 #include "platform/engine/world.h"
 #include "sessions/level_manager.h"
 
@@ -13,40 +11,51 @@ struct CurrentLoadGameData {
     Tavrin::LoadGameData data;
 };
 
-CurrentLoadGameData* Slot(bool create) {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        return nullptr;
-    return create ? &world->GetOrCreate<CurrentLoadGameData>() : world->Find<CurrentLoadGameData>();
-}
-
 }  // namespace
 
+void GameManager::LoadTheGame(Engine::World& world, const Tavrin::LoadGameData& data) {
+    SetLoadGameData(world, data);
+    world.LoadScene(MAIN_SCENE);
+}
+
 void GameManager::LoadTheGame(const Tavrin::LoadGameData& data) {
-    SetLoadGameData(data);
-    if (Engine::World* world = Engine::World::Current())
-        world->LoadScene(MAIN_SCENE);
+    LoadTheGame(Engine::World::RequireCurrent(), data);
+}
+
+void GameManager::LoadTheGame(Engine::World& world, const std::string& roomInfoId) {
+    Tavrin::LoadGameData data;
+    data.RoomInfoId = roomInfoId;
+    LoadTheGame(world, data);
 }
 
 void GameManager::LoadTheGame(const std::string& roomInfoId) {
-    Tavrin::LoadGameData data;
-    data.RoomInfoId = roomInfoId;
-    LoadTheGame(data);
+    LoadTheGame(Engine::World::RequireCurrent(), roomInfoId);
+}
+
+void GameManager::LoadTheMainMenu(Engine::World& world) {
+    world.LoadScene(MENU_SCENE);
 }
 
 void GameManager::LoadTheMainMenu() {
-    if (Engine::World* world = Engine::World::Current())
-        world->LoadScene(MENU_SCENE);
+    LoadTheMainMenu(Engine::World::RequireCurrent());
 }
 
-Tavrin::LoadGameData GameManager::LoadGameData() {
-    auto* slot = Slot(false);
+Tavrin::LoadGameData GameManager::LoadGameData(const Engine::World& world) {
+    auto* slot = world.Find<CurrentLoadGameData>();
     return slot ? slot->data : Tavrin::LoadGameData{};
 }
 
+Tavrin::LoadGameData GameManager::LoadGameData() {
+    const Engine::World* world = Engine::World::Current();
+    return world ? LoadGameData(*world) : Tavrin::LoadGameData{};
+}
+
+void GameManager::SetLoadGameData(Engine::World& world, const Tavrin::LoadGameData& data) {
+    world.GetOrCreate<CurrentLoadGameData>().data = data;
+}
+
 void GameManager::SetLoadGameData(const Tavrin::LoadGameData& data) {
-    if (auto* slot = Slot(true))
-        slot->data = data;
+    SetLoadGameData(Engine::World::RequireCurrent(), data);
 }
 
 bool GameManager::PlayingGame() {

@@ -13,7 +13,7 @@ namespace Tavrin {
 
 void LevelManager::Awake() {
     Rooms::NetworkSingletonInScene<LevelManager>::Awake();
-    _roomInfo = ResourceManager::GetRoomInfoById(GameManager::RoomInfo());
+    _roomInfo = ResourceManager::GetRoomInfoById(GameManager::RoomInfo(GetWorld()));
 }
 
 float LevelManager::TimeLeftToRestart() const {

@@ -6,7 +6,7 @@
 namespace Tavrin {
 
 void LevelManagerProvider::Awake() {
-    const bool multiPlayer = GameManager::MultiPlayer();
+    const bool multiPlayer = GameManager::MultiPlayer(GetWorld());
     if (_singlePlayerLevelManager)
         _singlePlayerLevelManager->SetActive(!multiPlayer);
     if (_multiPlayerLevelManager)

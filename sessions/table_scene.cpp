@@ -30,7 +30,7 @@ void TableScene::Register(Engine::World& world, Decorate decorate) {
 }
 
 void TableScene::Build(Engine::World& world) {
-    if (!GameManager::MultiPlayer())
+    if (!GameManager::MultiPlayer(world))
         world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
     world.CreateObject("SeatSlots")->AddComponent<SeatSlots>();
     world.CreateObject("Banker")->AddComponent<Banker>();

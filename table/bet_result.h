@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_fields.h"
 #include "table/bet_result_method.h"
 #include "table/result.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <string_view>
+
+#include "platform/engine/enum_text.h"
 
 namespace Tavrin {
 
@@ -14,7 +15,8 @@ enum class BetResultMethod : std::int32_t {
     Disconnect = 5,
 };
 
-// The enumeration name; "?" outside it.
-std::string_view ToString(BetResultMethod method);
+TAVRIN_ENUM_NAMES(BetResultMethod, None, LowPoints, Compare, Boomed, TimeOut, Disconnect)
+// ToString(method) is the enumeration name; "?" outside it.
+using Engine::ToString;
 
 }  // namespace Tavrin

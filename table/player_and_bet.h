@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_fields.h"
 
 namespace Tavrin {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/json_utility.h"
 #include "table/wire_forms.h"
 
 namespace Tavrin {

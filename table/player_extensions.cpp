@@ -14,19 +14,22 @@ struct LocalControllerSlot {
 };
 }  // namespace
 
-PlayerController* LocalController::Get() {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        return nullptr;
-    auto* slot = world->Find<LocalControllerSlot>();
+PlayerController* LocalController::Get(const Engine::World& world) {
+    auto* slot = world.Find<LocalControllerSlot>();
     return slot ? slot->controller.Get() : nullptr;
 }
 
+PlayerController* LocalController::Get() {
+    const Engine::World* world = Engine::World::Current();
+    return world ? Get(*world) : nullptr;
+}
+
+void LocalController::Set(Engine::World& world, PlayerController* controller) {
+    world.GetOrCreate<LocalControllerSlot>().controller = Engine::HandleOf(controller);
+}
+
 void LocalController::Set(PlayerController* controller) {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        return;
-    world->GetOrCreate<LocalControllerSlot>().controller = Engine::HandleOf(controller);
+    Set(Engine::World::RequireCurrent(), controller);
 }
 
 void PlayerExtensions::SetAsAIPlayer(Player& seat) {
@@ -36,7 +39,7 @@ void PlayerExtensions::SetAsAIPlayer(Player& seat) {
 
 void PlayerExtensions::SetAsLocalPlayer(Player& seat, PlayerController* controller) {
     seat.SetLocalPlayer(true);
-    seat.SetController(controller ? controller : LocalController::Get());
+    seat.SetController(controller ? controller : LocalController::Get(seat.GetWorld()));
 }
 
 }  // namespace Tavrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/engine/enum_text.h"
+
 namespace Tavrin {
 
 // Where a seat stands within the current round; travels as a 32-bit integer.
@@ -12,5 +14,7 @@ enum class PlayerRoundStatus : std::int32_t {
     Resulted = 4,  // has its result for this round
     Betting = 5,   // its betting window is open
 };
+TAVRIN_ENUM_NAMES(PlayerRoundStatus, None, Waiting, Drawing, Standing, Resulted, Betting)
+using Engine::ToString;
 
 }  // namespace Tavrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/engine/enum_text.h"
+
 namespace Tavrin {
 
 // Where a seat stands at the table; travels as a 32-bit integer.
@@ -11,5 +13,7 @@ enum class PlayerStatus : std::int32_t {
     GameOver = 3,   // out of chips; final
     Disconnected = 4,
 };
+TAVRIN_ENUM_NAMES(PlayerStatus, None, Available, Playing, GameOver, Disconnected)
+using Engine::ToString;
 
 }  // namespace Tavrin

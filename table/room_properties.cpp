@@ -26,9 +26,13 @@ void Write(Rooms::RoomService* rooms, Rooms::Name key, Rooms::RoomValue value) {
 
 }  // namespace
 
+Rooms::RoomService* RoomProperties::Of(const Engine::World& world) {
+    return world.GetService<Rooms::RoomService>();
+}
+
 Rooms::RoomService* RoomProperties::Current() {
-    Engine::World* world = Engine::World::Current();
-    return world ? world->GetService<Rooms::RoomService>() : nullptr;
+    const Engine::World* world = Engine::World::Current();
+    return world ? Of(*world) : nullptr;
 }
 
 int RoomProperties::GetInt(const Rooms::RoomService* rooms, Rooms::Name key, int def) {

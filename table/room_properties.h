@@ -7,18 +7,24 @@
 #include "table/room_property_keys.h"
 #include "table/wire_value.h"
 
+namespace Engine {
+class World;
+}
+
 namespace Rooms {
 class RoomService;
 }
 
 namespace Tavrin {
 
-// Typed access to the custom properties of the room a client is in, by the keys of
+// Typed access to the custom properties of the room a world's client is in, by the keys of
 // RoomPropertyKeys: a key of another type does not compile. A read gives def when there is no
 // room service, no room, no such key or a value of another kind (or, for an enumeration, out of
-// its range); a write sends an unconditional update of that one key (last writer wins).
+// its range); a write sends an unconditional update of that one key (last writer wins), and is
+// dropped without a room service.
 //
-// The forms without a service read the room service of World::Current().
+// The forms without a service use the room service of the world whose frame, scene load or Scope
+// runs on this thread (Current); with no such world there is no service, as above.
 class RoomProperties {
   public:
     template <class T>
@@ -30,7 +36,7 @@ class RoomProperties {
         } else if constexpr (std::is_same_v<T, std::string>) {
             return GetString(rooms, key.name, std::string(def));
         } else {
-            static_assert(WireEnum<T>, "room properties hold numbers, texts and enumerations");
+            static_assert(Engine::NamedEnum<T>, "room properties hold numbers, texts and enumerations");
             const int fallback = static_cast<int>(def);
             const auto value = WireValue<T>::Decode(std::int32_t{GetInt(rooms, key.name, fallback)});
             return value ? *value : def;
@@ -71,6 +77,8 @@ class RoomProperties {
     }
     static void SetBool(const RoomPropertyKey<bool>& key, bool val) { SetBool(key.name, val); }
 
+    // The world's room service, or none.
+    static Rooms::RoomService* Of(const Engine::World& world);
     static Rooms::RoomService* Current();
 
   private:

@@ -7,34 +7,10 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/engine/enum_text.h"
 #include "platform/rooms/room_value.h"
-#include "table/game_play_status.h"
-#include "table/player_round_status.h"
-#include "table/player_status.h"
 
 namespace Tavrin {
-
-// The last value of an enumeration that travels as a 32-bit integer; a received number outside
-// 0..Last is refused.
-template <class E>
-struct WireEnumRange;
-template <>
-struct WireEnumRange<PlayerStatus> {
-    static constexpr PlayerStatus Last = PlayerStatus::Disconnected;
-};
-template <>
-struct WireEnumRange<PlayerRoundStatus> {
-    static constexpr PlayerRoundStatus Last = PlayerRoundStatus::Betting;
-};
-template <>
-struct WireEnumRange<GamePlayStatus> {
-    static constexpr GamePlayStatus Last = GamePlayStatus::GameCompleted;
-};
-
-template <class E>
-concept WireEnum = std::is_enum_v<E> && requires {
-    WireEnumRange<E>::Last;
-};
 
 // How one declared value type of the table's protocol (a seat-message argument, a room or
 // player property) is written to and read from the room service's values. Decode gives
@@ -71,12 +47,14 @@ struct WireValue<std::string> {
     }
 };
 
-template <WireEnum E>
+// An enumeration travels as a 32-bit integer; a number that names none of its enumerators is
+// refused.
+template <Engine::NamedEnum E>
 struct WireValue<E> {
     static Rooms::RoomValue Encode(E value) { return static_cast<std::int32_t>(value); }
     static std::optional<E> Decode(const Rooms::RoomValue& value) {
         const auto* number = std::get_if<std::int32_t>(&value);
-        if (!number || *number < 0 || *number > static_cast<std::int32_t>(WireEnumRange<E>::Last))
+        if (!number || !Engine::IsNamed(static_cast<E>(*number)))
             return std::nullopt;
         return static_cast<E>(*number);
     }

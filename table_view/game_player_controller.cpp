@@ -63,7 +63,7 @@ void GamePlayerController::Awake() {
     if (Instance(GetWorld()))
         throw Engine::InvalidOperation("Duplicated");
     GetWorld().GetOrCreate<PanelSlot>().panel = Engine::HandleOf(this);
-    LocalController::Set(this);
+    LocalController::Set(GetWorld(), this);
 }
 
 void GamePlayerController::OnDestroy() {

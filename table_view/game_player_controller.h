@@ -50,9 +50,10 @@ class GamePlayerController : public PlayerController {
     };
     static Controls ControlsFor(bool banker, GamePlayStatus status, int points);
 
-    // The one panel of the current world's table scene, or none.
-    static GamePlayerController* Instance();
+    // The one panel of the world's table scene, or none. Without a world: of the world whose
+    // frame, scene load or Scope runs on this thread, and none when there is no such world.
     static GamePlayerController* Instance(Engine::World& world);
+    static GamePlayerController* Instance();
 
     void SetParts(Parts parts);
     // The computer routine plays the seat while the panel shows what it could do.

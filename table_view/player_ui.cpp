@@ -24,52 +24,6 @@ namespace Tavrin {
 
 namespace {
 
-const char* StatusName(PlayerStatus status) {
-    switch (status) {
-        case PlayerStatus::None:
-            return "None";
-        case PlayerStatus::Available:
-            return "Available";
-        case PlayerStatus::Playing:
-            return "Playing";
-        case PlayerStatus::GameOver:
-            return "GameOver";
-        case PlayerStatus::Disconnected:
-            return "Disconnected";
-    }
-    return "";
-}
-
-const char* RoundStatusName(PlayerRoundStatus status) {
-    switch (status) {
-        case PlayerRoundStatus::None:
-            return "None";
-        case PlayerRoundStatus::Waiting:
-            return "Waiting";
-        case PlayerRoundStatus::Drawing:
-            return "Drawing";
-        case PlayerRoundStatus::Standing:
-            return "Standing";
-        case PlayerRoundStatus::Resulted:
-            return "Resulted";
-        case PlayerRoundStatus::Betting:
-            return "Betting";
-    }
-    return "";
-}
-
-const char* ResultName(Result result) {
-    switch (result) {
-        case Result::Win:
-            return "Win";
-        case Result::Lost:
-            return "Lost";
-        case Result::Push:
-            return "Push";
-    }
-    return "";
-}
-
 void Show(Engine::Component* element, bool visible) {
     if (element && element->GetGameObject().ActiveSelf() != visible)
         element->GetGameObject().SetActive(visible);
@@ -292,18 +246,18 @@ void PlayerUI::UpdateUI() {
     const auto R = _roundStatus;
     if (Visible(_playerStatusText))
         _playerStatusText->text =
-            P == PlayerStatus::Available && banker && banker->Playing() ? "Waiting" : StatusName(P);
+            P == PlayerStatus::Available && banker && banker->Playing() ? "Waiting" : ToString(P, "");
     if (Visible(_playerRoundStatusText)) {
         std::string line;
         if (seat && seat->BetResult() && seat->BetResult()->resultMethod == BetResultMethod::Boomed)
             line = "Boomed";
         else if (seat && seat->RoundStatus() == PlayerRoundStatus::Resulted)
-            line = seat->BetResult() ? ResultName(seat->BetResult()->result) : "";
+            line = seat->BetResult() ? ToString(seat->BetResult()->result, "") : "";
         else if (R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting ||
                  R == PlayerRoundStatus::Betting)
             line = "";
         else
-            line = RoundStatusName(R);
+            line = ToString(R, "");
         _playerRoundStatusText->text = line;
         // Wins in gold, losses in rose, the rest in cream.
         if (line == "Win")

@@ -4,12 +4,14 @@
 #include "platform/engine/world.h"
 
 LateCall* LateCall::Create(Engine::GameObject* host) {
-    if (host && host->IsAlive()) return Create(host->GetWorld(), host);
-    return Create(*Engine::World::Current(), nullptr);
+    if (host && host->IsAlive())
+        return Create(host->GetWorld(), host);
+    return Create(Engine::World::RequireCurrent(), nullptr);
 }
 
 LateCall* LateCall::Create(Engine::World& world, Engine::GameObject* host) {
-    if (host && host->IsAlive()) return host->AddComponent<LateCall>();
+    if (host && host->IsAlive())
+        return host->AddComponent<LateCall>();
     Engine::GameObject* own = world.CreateObject("LateCall");
     auto* call = own->AddComponent<LateCall>();
     call->_ownsHost = true;
@@ -21,7 +23,8 @@ void LateCall::Call(Condition condition, std::function<void()> onFinished) {
 }
 
 Engine::Task LateCall::Wait(Condition condition, std::function<void()> onFinished) {
-    while (condition && !condition()) co_await Engine::NextFrame{};
+    while (condition && !condition())
+        co_await Engine::NextFrame{};
     CompleteAndDestroy(std::move(onFinished));
 }
 
@@ -31,9 +34,12 @@ void LateCall::Cancel() {
 }
 
 void LateCall::CompleteAndDestroy(std::function<void()> onFinished) {
-    if (!IsAlive()) return;
-    if (onFinished) onFinished();
-    if (!IsAlive()) return;  // the callback may have removed us already
+    if (!IsAlive())
+        return;
+    if (onFinished)
+        onFinished();
+    if (!IsAlive())
+        return;  // the callback may have removed us already
     if (_ownsHost)
         GetWorld().Destroy(&GetGameObject());
     else

@@ -9,12 +9,15 @@
 #include "platform/engine/fwd.h"
 
 class LateCall : public Engine::Component {
-public:
+  public:
     using Condition = std::function<bool()>;
 
-    // On a live host, adds a LateCall to it; otherwise makes an object "LateCall" that it owns.
-    static LateCall* Create(Engine::GameObject* host);
+    // On a live host, adds a LateCall to it; otherwise makes an object "LateCall" that it owns
+    // in the world.
     static LateCall* Create(Engine::World& world, Engine::GameObject* host);
+    // The same in the host's world; without a live host, in the world whose frame, scene load or
+    // Scope runs on this thread (InvalidOperation "No world is current" when there is none).
+    static LateCall* Create(Engine::GameObject* host);
 
     void Call(Condition condition, std::function<void()> onFinished);
     // Stops the wait and finishes without a callback.
@@ -24,7 +27,7 @@ public:
 
     bool OwnsHost() const { return _ownsHost; }
 
-private:
+  private:
     Engine::Task Wait(Condition condition, std::function<void()> onFinished);
     bool _ownsHost = false;
 };

@@ -26,6 +26,7 @@
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
 #include "platform/social/http_social_sdk.h"
+#include "services/data_directory.h"
 #include "sessions/game_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
 
@@ -44,7 +45,7 @@ void RegisterScenes(Engine::World& world, const ClientOptions& options, Engine::
 // The data directory when it can be used; empty otherwise.
 std::filesystem::path OpenStorage(Engine::World& world, const ClientOptions& options) {
     Engine::Log& log = world.GetLog();
-    const auto dataDir = Engine::ResolveDataDirectory(options.dataDir);
+    const auto dataDir = Tavrin::Services::ResolveDataDirectory(options.dataDir);
     const std::string problem = Engine::PrepareDataDirectory(dataDir);
     if (!problem.empty()) {
         log.Write("Data directory unusable (" + problem +
@@ -65,12 +66,12 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     world.SetService<WebClient>(web);
     std::string serverUrl = options.server;
     if (serverUrl.empty()) {
-        serverUrl = "http://127.0.0.1:" + std::to_string(EmbeddedServer::PORT);
+        serverUrl = "http://127.0.0.1:" + std::to_string(options.embeddedPort);
         if (dataDir.empty()) {
             world.GetLog().Write(
                 "The game's server is not started without a data directory; playing offline");
         } else {
-            embedded = std::make_unique<EmbeddedServer>(dataDir);
+            embedded = std::make_unique<EmbeddedServer>(dataDir, options.embeddedPort);
             embedded->Start();
             web->SetBeforeFirstRequest([server = embedded.get()] { server->WaitReady(); });
         }
@@ -150,7 +151,7 @@ int RunClient(const ClientOptions& options) {
         ConnectServices(world, options, dataDir, embedded);
         auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
         Engine::Renderer* capture = renderer.get();
-        screenShots->SetUp(Engine::ResolveDataDirectory(options.dataDir),
+        screenShots->SetUp(Tavrin::Services::ResolveDataDirectory(options.dataDir),
                            [capture](const std::string& path) { return capture->SaveScreenshot(path); });
     }
     std::string table;
@@ -162,8 +163,7 @@ int RunClient(const ClientOptions& options) {
     if (table.empty()) {
         world.LoadScene("MainMenu");
     } else {
-        Engine::World::Scope scope(world);
-        Tavrin::GameManager::LoadTheGame(table);
+        Tavrin::GameManager::LoadTheGame(world, table);
     }
 
     using SteadyClock = std::chrono::steady_clock;

@@ -29,8 +29,15 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     app.add_flag("--autoplay", options.autoplay, "Let the computer routine play the local seat");
     app.add_option("--server", options.server,
                    "The tavrin-server to use, such as https://cards.example.org (default: the one on "
-                   "127.0.0.1:48210, started in this process when none answers there)")
+                   "127.0.0.1 at --embedded-port, started in this process when none answers there)")
         ->type_name("URL");
+    auto* embeddedPortOption =
+        app.add_option(
+               "--embedded-port", options.embeddedPort,
+               "The port of the game's own server on 127.0.0.1, used or started there without --server "
+               "(1 to 65535, default: 48210)")
+            ->type_name("N")
+            ->check(CLI::Range(1, 65535).description(""));
     app.add_flag("--insecure", options.insecure,
                  "Allow passwords over plain http to a server outside this machine (put TLS in front of a "
                  "remote server instead)");
@@ -67,6 +74,12 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
                       << options.server << "'\n";
             return 2;
         }
+    }
+    if (*embeddedPortOption && !options.server.empty()) {
+        std::cerr
+            << "tavrin: --embedded-port sets the port of the game's own server, which --server replaces; "
+               "use one of them\n";
+        return 2;
     }
     if (*roomOption && !options.singlePlayer) {
         std::cerr << "tavrin: --room chooses the table kind of --single-player; add --single-player\n";

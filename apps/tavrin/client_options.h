@@ -1,9 +1,12 @@
 #pragma once
 // The command line of the tavrin client.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "apps/tavrin/embedded_server.h"
 
 struct ClientOptions {
     bool headless = false;
@@ -15,9 +18,10 @@ struct ClientOptions {
     std::string room;           // the table kind's id for singlePlayer; empty: the first kind
     bool autoplay = false;      // the computer routine drives the local seat
     std::optional<unsigned long long> seed;
-    // Empty: the server on 127.0.0.1:48210, started in this process when none answers there.
+    // Empty: the server on 127.0.0.1:embeddedPort, started in this process when none answers there.
     std::string server;
-    bool insecure = false;  // send passwords over plain http to a host outside this machine
+    std::uint16_t embeddedPort = EmbeddedServer::PORT;
+    bool insecure = false;             // send passwords over plain http to a host outside this machine
     std::vector<std::string> ignored;  // unknown options, reported and skipped
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's own server for one-command play: on a background thread, uses the tavrin-server
-// already answering on 127.0.0.1:48210, or starts the same server code in this process there with
-// its database in the data directory. A failure to bind is not fatal: the game plays offline.
+// already answering on its port of 127.0.0.1 (48210 unless --embedded-port says otherwise), or
+// starts the same server code in this process there with its database in the data directory. A
+// failure to bind is not fatal: the game plays offline.
 // Owned by RunClient; it must outlive the world whose requests wait for it.
 
 #include <condition_variable>

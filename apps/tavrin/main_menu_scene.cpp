@@ -33,9 +33,9 @@ void BuildMainMenuScene(Engine::World& world) {
 
     Engine::Button* play = UiFactory::Button(*menu, "PlayButton", "Play", {280, 76});
     UiFactory::RectOf(play->GetGameObject()).anchoredPosition = {0, 120};
-    play->onClick.AddListener([playClick] {
+    play->onClick.AddListener([&world, playClick] {
         playClick();
-        OpenFirstSinglePlayerTable();
+        OpenFirstSinglePlayerTable(world);
     });
 
     Engine::Toggle* sound = UiFactory::Toggle(*menu, "SoundToggle", "Sound");

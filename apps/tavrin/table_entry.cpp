@@ -41,11 +41,8 @@ std::string TableKindToOpen(Engine::World& world, const std::string& id) {
     return id;
 }
 
-void OpenFirstSinglePlayerTable() {
-    Engine::World* world = Engine::World::Current();
-    if (!world)
-        return;
-    const std::string id = TableKindToOpen(*world, "");
+void OpenFirstSinglePlayerTable(Engine::World& world) {
+    const std::string id = TableKindToOpen(world, "");
     if (!id.empty())
-        Tavrin::GameManager::LoadTheGame(id);
+        Tavrin::GameManager::LoadTheGame(world, id);
 }

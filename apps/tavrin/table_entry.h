@@ -17,4 +17,4 @@ void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options);
 // there is no such kind.
 std::string TableKindToOpen(Engine::World& world, const std::string& id);
 // Opens the single-player table of the first table kind.
-void OpenFirstSinglePlayerTable();
+void OpenFirstSinglePlayerTable(Engine::World& world);

@@ -54,11 +54,12 @@ TableSimulation::TableSimulation(std::uint64_t seed, const std::string& roomId) 
     // The human's seat is played by the computer, through the controller slot of the human panel.
     Tavrin::TableScene::Register(*_world, [](Engine::World& world) {
         auto* controller = world.CreateObject("LocalController")->AddComponent<Tavrin::AIPlayerController>();
-        Tavrin::LocalController::Set(controller);
+        Tavrin::LocalController::Set(world, controller);
     });
     _sceneLoaded = _world->SceneLoaded.Subscribe([this](const std::string&) { OnSceneLoaded(); });
-    _earned = ResourceManager::EarnedCoins().Subscribe([this](int coins) { _reportedThisTable += coins; });
-    Tavrin::GameManager::LoadTheGame(_data);
+    _earned =
+        ResourceManager::EarnedCoins(*_world).Subscribe([this](int coins) { _reportedThisTable += coins; });
+    Tavrin::GameManager::LoadTheGame(*_world, _data);
 }
 
 TableSimulation::~TableSimulation() {
@@ -96,7 +97,7 @@ void TableSimulation::Step() {
     Engine::World::Scope scope(*_world);
     if (_restartPending) {
         _restartPending = false;
-        Tavrin::GameManager::LoadTheGame(_data);
+        Tavrin::GameManager::LoadTheGame(*_world, _data);
     }
     _world->AdvanceToNextWake(MIN_STEP, MAX_STEP);
     if (_world->GetClock().Time() - _roundStartedAt > STUCK_AFTER)
@@ -160,8 +161,7 @@ void TableSimulation::OnRoundCompleted() {
         if (seat->RoundStatus() != Tavrin::PlayerRoundStatus::Resulted)
             return Fail("seat " + std::to_string(seat->Id()) + " has a result but is not resulted");
         ++_methods[std::string(Tavrin::ToString(result->resultMethod))];
-        static const char* names[] = {"Win", "Lost", "Push"};
-        ++_results[names[static_cast<int>(result->result)]];
+        ++_results[std::string(Tavrin::ToString(result->result))];
     }
 
     _finalBalances.clear();

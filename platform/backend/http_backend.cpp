@@ -278,14 +278,14 @@ void HttpBackend::GetTitleData(const std::vector<std::string>& keys, TitleDataSo
          [completed = std::move(completed)](const std::optional<BackendError>& error,
                                             const std::string& text) {
              if (error)
-                 return completed({error->errorMessage, {}});
+                 return completed({error, {}});
              TitleDataSource::Result result;
              try {
                  const auto json = nlohmann::ordered_json::parse(text);
                  for (auto& [key, value] : json.items())
                      result.data.emplace_back(key, value.get<std::string>());
              } catch (const std::exception&) {
-                 return completed({Unreadable().errorMessage, {}});
+                 return completed({Unreadable(), {}});
              }
              completed(result);
          });

@@ -202,7 +202,7 @@ void InProcessBackend::GetTitleData(const std::vector<std::string>& keys,
             if (!completed)
                 return;
             if (error)
-                completed(TitleDataSource::Result{error->errorMessage, {}});
+                completed(TitleDataSource::Result{error, {}});
             else
                 completed(result);
         });

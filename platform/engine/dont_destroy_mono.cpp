@@ -5,17 +5,20 @@
 
 namespace Engine {
 
-DontDestroyMono* DontDestroyMono::Instance() { return Instance(*World::Current()); }
+DontDestroyMono* DontDestroyMono::Instance() {
+    return Instance(World::RequireCurrent());
+}
 
 DontDestroyMono* DontDestroyMono::Instance(World& world) {
-    if (auto* existing = world.GetInstance<DontDestroyMono>()) return existing;
+    if (auto* existing = world.GetInstance<DontDestroyMono>())
+        return existing;
     GameObject* object = world.CreateObject("DontDestroyMono");
     object->AddComponent<DontDestroyMono>();
     return world.GetInstance<DontDestroyMono>();
 }
 
 GameObject* DontDestroyMono::CreateChild(const std::string& name) {
-    return CreateChild(*World::Current(), name);
+    return CreateChild(World::RequireCurrent(), name);
 }
 
 GameObject* DontDestroyMono::CreateChild(World& world, const std::string& name) {

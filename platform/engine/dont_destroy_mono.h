@@ -10,14 +10,16 @@
 namespace Engine {
 
 class DontDestroyMono : public Component {
-public:
-    // The stored instance of the current world, created on first use.
-    static DontDestroyMono* Instance();
+  public:
+    // The stored instance of the world, created on first use. The forms without a world use
+    // the one whose frame, scene load or Scope runs on this thread, and throw
+    // InvalidOperation("No world is current") when there is none (World::RequireCurrent).
     static DontDestroyMono* Instance(World& world);
-    static GameObject* CreateChild(const std::string& name);
+    static DontDestroyMono* Instance();
     static GameObject* CreateChild(World& world, const std::string& name);
+    static GameObject* CreateChild(const std::string& name);
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The static `Instance` of a single-instance class T, kept in the world's slot for T: the
-// world whose code runs now (World::Current), or a given one.
+// The static `Instance` of a single-instance class T, kept in the world's slot for T: of a
+// given world, or, without one, of the world whose frame, scene load or Scope runs on this
+// thread (World::Current). With no current world there is no instance: Instance() is nullptr.
 
 #include "platform/engine/world.h"
 
@@ -8,7 +9,7 @@ namespace Engine {
 
 template <class T>
 class InstanceAccess {
-public:
+  public:
     static T* Instance() {
         World* world = World::Current();
         return world ? world->GetInstance<T>() : nullptr;

@@ -3,9 +3,8 @@
 // integers, unknown keys ignored, missing keys left at their defaults. Malformed or ill-typed
 // text is reported to the caller as a JsonError; peers send it, so it must never crash.
 //
-// A record takes part by listing its fields once:
-//     struct Card { CardSuit _suit; CardRank _rank; TAVRIN_JSON_FIELDS(_suit, _rank) };
-// The JSON name of a field is its member name.
+// A record takes part by listing its fields with TAVRIN_JSON_FIELDS (platform/engine/json_fields.h);
+// only .cpp files and tests include this header, since it brings in nlohmann-json.
 
 #include <charconv>
 #include <cmath>
@@ -18,14 +17,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/json_error.h"
+#include "platform/engine/json_fields.h"
+
 namespace Engine {
 
 using Json = nlohmann::ordered_json;
-
-class JsonError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 namespace json_detail {
 
@@ -75,7 +72,8 @@ Json Write(const T& value) {
         return Json(value);
     } else if constexpr (std::is_same_v<T, float>) {
         // The shortest text that reads back as the same float, so 0.1f is written "0.1".
-        if (!std::isfinite(value)) return Json(0.0);
+        if (!std::isfinite(value))
+            return Json(0.0);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         return Json(std::strtod(std::string(buffer, result.ptr).c_str(), nullptr));
@@ -85,11 +83,13 @@ Json Write(const T& value) {
         return Json(std::string(std::string_view(value)));
     } else if constexpr (IsVector<T>::value) {
         Json array = Json::array();
-        for (const auto& item : value) array.push_back(Write(item));
+        for (const auto& item : value)
+            array.push_back(Write(item));
         return array;
     } else if constexpr (IsStringMap<T>::value) {
         Json object = Json::object();
-        for (const auto& [key, item] : value) object[key] = Write(item);
+        for (const auto& [key, item] : value)
+            object[key] = Write(item);
         return object;
     } else if constexpr (IsOptional<T>::value) {
         return value ? Write(*value) : Json(nullptr);
@@ -117,7 +117,8 @@ struct ReadVisitor {
     template <class V>
     void operator()(const char* name, V& value) {
         auto found = in.find(name);
-        if (found == in.end() || found->is_null()) return;  // missing keys keep their defaults
+        if (found == in.end() || found->is_null())
+            return;  // missing keys keep their defaults
         Read(*found, value, path.empty() ? std::string(name) : path + "." + name);
     }
 };
@@ -128,12 +129,14 @@ void ReadInteger(const Json& json, T& value, const std::string& path) {
     if (json.is_number_integer()) {
         if (json.is_number_unsigned()) {
             auto v = json.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(Limits::max())) Fail(path, "an integer in range", json);
+            if (v > static_cast<std::uint64_t>(Limits::max()))
+                Fail(path, "an integer in range", json);
             value = static_cast<T>(v);
         } else {
             auto v = json.get<std::int64_t>();
             if constexpr (std::is_signed_v<T>) {
-                if (v < static_cast<std::int64_t>(Limits::min()) || v > static_cast<std::int64_t>(Limits::max()))
+                if (v < static_cast<std::int64_t>(Limits::min()) ||
+                    v > static_cast<std::int64_t>(Limits::max()))
                     Fail(path, "an integer in range", json);
             } else {
                 if (v < 0 || static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(Limits::max()))
@@ -145,7 +148,8 @@ void ReadInteger(const Json& json, T& value, const std::string& path) {
     }
     if (json.is_number_float()) {
         double d = json.get<double>();
-        if (std::trunc(d) == d && d >= static_cast<double>(Limits::min()) && d <= static_cast<double>(Limits::max())) {
+        if (std::trunc(d) == d && d >= static_cast<double>(Limits::min()) &&
+            d <= static_cast<double>(Limits::max())) {
             value = static_cast<T>(d);
             return;
         }
@@ -156,7 +160,8 @@ void ReadInteger(const Json& json, T& value, const std::string& path) {
 template <class T>
 void Read(const Json& json, T& value, const std::string& path) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (!json.is_boolean()) Fail(path, "a boolean", json);
+        if (!json.is_boolean())
+            Fail(path, "a boolean", json);
         value = json.get<bool>();
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> raw{};
@@ -165,13 +170,16 @@ void Read(const Json& json, T& value, const std::string& path) {
     } else if constexpr (std::is_integral_v<T>) {
         ReadInteger(json, value, path);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!json.is_number()) Fail(path, "a number", json);
+        if (!json.is_number())
+            Fail(path, "a number", json);
         value = static_cast<T>(json.get<double>());
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!json.is_string()) Fail(path, "a string", json);
+        if (!json.is_string())
+            Fail(path, "a string", json);
         value = json.get<std::string>();
     } else if constexpr (IsVector<T>::value) {
-        if (!json.is_array()) Fail(path, "an array", json);
+        if (!json.is_array())
+            Fail(path, "an array", json);
         T result;
         result.reserve(json.size());
         for (std::size_t i = 0; i < json.size(); ++i) {
@@ -181,7 +189,8 @@ void Read(const Json& json, T& value, const std::string& path) {
         }
         value = std::move(result);
     } else if constexpr (IsStringMap<T>::value) {
-        if (!json.is_object()) Fail(path, "an object", json);
+        if (!json.is_object())
+            Fail(path, "an object", json);
         T result;
         for (const auto& [key, item] : json.items()) {
             typename T::mapped_type v{};
@@ -194,7 +203,8 @@ void Read(const Json& json, T& value, const std::string& path) {
         Read(json, v, path);
         value = std::move(v);
     } else if constexpr (HasFields<T>::value) {
-        if (!json.is_object()) Fail(path, "an object", json);
+        if (!json.is_object())
+            Fail(path, "an object", json);
         ReadVisitor visitor{json, path};
         T::JsonFields(value, visitor);
     } else {
@@ -205,7 +215,7 @@ void Read(const Json& json, T& value, const std::string& path) {
 }  // namespace json_detail
 
 class JsonUtility {
-public:
+  public:
     template <class T>
     static std::string ToJson(const T& value) {
         return json_detail::Write(value).dump();
@@ -217,7 +227,8 @@ public:
 
     static Json Parse(std::string_view text) {
         Json tree = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (tree.is_discarded()) throw JsonError("malformed JSON text");
+        if (tree.is_discarded())
+            throw JsonError("malformed JSON text");
         return tree;
     }
 
@@ -249,52 +260,11 @@ public:
         try {
             return FromJson<T>(text);
         } catch (const JsonError& e) {
-            if (error) *error = e.what();
+            if (error)
+                *error = e.what();
             return std::nullopt;
         }
     }
 };
 
 }  // namespace Engine
-
-#define TAVRIN_JSON_FIELD_(f) visit(#f, self.f);
-#define TAVRIN_JSON_EXPAND_(x) x
-#define TAVRIN_JSON_GET_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
-                         _20, _21, _22, _23, _24, NAME, ...)                                                     \
-    NAME
-#define TAVRIN_JSON_F1_(a) TAVRIN_JSON_FIELD_(a)
-#define TAVRIN_JSON_F2_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F1_(__VA_ARGS__))
-#define TAVRIN_JSON_F3_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F2_(__VA_ARGS__))
-#define TAVRIN_JSON_F4_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F3_(__VA_ARGS__))
-#define TAVRIN_JSON_F5_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F4_(__VA_ARGS__))
-#define TAVRIN_JSON_F6_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F5_(__VA_ARGS__))
-#define TAVRIN_JSON_F7_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F6_(__VA_ARGS__))
-#define TAVRIN_JSON_F8_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F7_(__VA_ARGS__))
-#define TAVRIN_JSON_F9_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F8_(__VA_ARGS__))
-#define TAVRIN_JSON_F10_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F9_(__VA_ARGS__))
-#define TAVRIN_JSON_F11_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F10_(__VA_ARGS__))
-#define TAVRIN_JSON_F12_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F11_(__VA_ARGS__))
-#define TAVRIN_JSON_F13_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F12_(__VA_ARGS__))
-#define TAVRIN_JSON_F14_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F13_(__VA_ARGS__))
-#define TAVRIN_JSON_F15_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F14_(__VA_ARGS__))
-#define TAVRIN_JSON_F16_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F15_(__VA_ARGS__))
-#define TAVRIN_JSON_F17_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F16_(__VA_ARGS__))
-#define TAVRIN_JSON_F18_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F17_(__VA_ARGS__))
-#define TAVRIN_JSON_F19_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F18_(__VA_ARGS__))
-#define TAVRIN_JSON_F20_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F19_(__VA_ARGS__))
-#define TAVRIN_JSON_F21_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F20_(__VA_ARGS__))
-#define TAVRIN_JSON_F22_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F21_(__VA_ARGS__))
-#define TAVRIN_JSON_F23_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F22_(__VA_ARGS__))
-#define TAVRIN_JSON_F24_(a, ...) TAVRIN_JSON_FIELD_(a) TAVRIN_JSON_EXPAND_(TAVRIN_JSON_F23_(__VA_ARGS__))
-
-// Declares the JSON fields of a record, in order; the JSON name of each is its member name.
-#define TAVRIN_JSON_FIELDS(...)                                                                              \
-    template <class TavrinSelf, class TavrinVisitor>                                                        \
-    static void JsonFields(TavrinSelf& self, TavrinVisitor& visit) {                                        \
-        TAVRIN_JSON_EXPAND_(TAVRIN_JSON_GET_(                                                               \
-            __VA_ARGS__, TAVRIN_JSON_F24_, TAVRIN_JSON_F23_, TAVRIN_JSON_F22_, TAVRIN_JSON_F21_,            \
-            TAVRIN_JSON_F20_, TAVRIN_JSON_F19_, TAVRIN_JSON_F18_, TAVRIN_JSON_F17_, TAVRIN_JSON_F16_,       \
-            TAVRIN_JSON_F15_, TAVRIN_JSON_F14_, TAVRIN_JSON_F13_, TAVRIN_JSON_F12_, TAVRIN_JSON_F11_,       \
-            TAVRIN_JSON_F10_, TAVRIN_JSON_F9_, TAVRIN_JSON_F8_, TAVRIN_JSON_F7_, TAVRIN_JSON_F6_,           \
-            TAVRIN_JSON_F5_, TAVRIN_JSON_F4_, TAVRIN_JSON_F3_, TAVRIN_JSON_F2_, TAVRIN_JSON_F1_)(__VA_ARGS__)) \
-    }

@@ -1,13 +1,21 @@
 #pragma once
-// The client's window and its SDL2 renderer: draws the 1280x720 logical canvas scaled to the
-// window (letterboxed, text rasterised at the window's real size so it stays crisp), feeds the
+// The client's SDL2 renderer: draws the 1280x720 logical canvas scaled to the window
+// (letterboxed, text rasterised at the window's real size so it stays crisp), feeds the
 // window's events to a world's Input, and writes screenshots. Works under the offscreen and
-// dummy video drivers with no display.
+// dummy video drivers with no display. Owned by the client's main (or a test); it owns the
+// window, the texture and text caches and the mesh drawing it composes.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/renderer.h"
+#include "platform/engine/sdl_geometry.h"
+#include "platform/engine/sdl_text_cache.h"
+#include "platform/engine/sdl_texture_cache.h"
+#include "platform/engine/sdl_window.h"
+
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -28,7 +36,7 @@ class SdlRenderer : public Renderer {
 
     bool Headless() const override { return false; }
     void BeginFrame(Color clear) override;
-    float PixelScale() const override { return _scale; }
+    float PixelScale() const override { return Scale(); }
     void FillRect(const Rect& rect, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color top, Color bottom, float softness) override;
     void DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount, bool clockwise,
@@ -46,19 +54,19 @@ class SdlRenderer : public Renderer {
     // Returns false when the window was asked to close.
     bool PollEvents(Input& input);
 
-    // The scale and offset of the logical canvas in the window, in window pixels.
-    float Scale() const { return _scale; }
-
-    struct Impl;
+    // The scale of the logical canvas in the window, in window pixels.
+    float Scale() const { return _window->View().scale; }
 
   private:
-    explicit SdlRenderer(std::unique_ptr<Impl> impl);
-    void UpdateViewport();
-
-    std::unique_ptr<Impl> _impl;
+    explicit SdlRenderer(std::unique_ptr<SdlWindow> window);
     void ApplyClip();
 
-    float _scale = 1, _offsetX = 0, _offsetY = 0;
+    // Declared first so that it goes last: the caches' textures belong to its renderer.
+    std::unique_ptr<SdlWindow> _window;
+    SdlTextureCache _textures;
+    SdlTextCache _texts;
+    SdlGeometry _geometry;
+    std::vector<SDL_Rect> _clips;  // in window pixels, each inside the one below it
 };
 
 }  // namespace Engine

@@ -1,5 +1,5 @@
 #pragma once
-// A process-wide manager that exists once per world and survives scene loads. The first
+// A manager that exists once per world for the whole run and survives scene loads. The first
 // object created keeps the instance (and runs OnInit once); a later copy, for example from a
 // scene loaded again, destroys its own object at once. The instance is never cleared.
 //

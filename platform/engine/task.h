@@ -6,6 +6,8 @@
 //   WaitUntil{condition}       a condition checked once per frame
 //   WaitForEndOfFrame{}        after this frame has been drawn
 //   someTask() / handle        another task, which runs to its end first
+//   Completion<T>{...}         an outside service's answer (completion.h), resumed at once
+//   someSubTask()              a step written as a coroutine of its own (sub_task.h)
 // A task runs synchronously until its first wait when started. It stops when its owner's
 // object is deactivated or destroyed and never resumes on a dead owner. An exception thrown
 // inside it is logged and ends that task only.
@@ -22,10 +24,11 @@
 
 namespace Engine {
 
-enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Condition, Child, EndOfFrame };
+// Completion: parked outside every frame list until an answer resumes it (completion.h).
+enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Condition, Child, EndOfFrame, Completion };
 
 class Task {
-public:
+  public:
     struct promise_type {
         TaskState* state = nullptr;
         std::exception_ptr exception;
@@ -42,7 +45,8 @@ public:
     Task(Task&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
     Task& operator=(Task&& other) noexcept {
         if (this != &other) {
-            if (_handle) _handle.destroy();
+            if (_handle)
+                _handle.destroy();
             _handle = std::exchange(other._handle, {});
         }
         return *this;
@@ -50,7 +54,8 @@ public:
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
     ~Task() {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
     }
 
     bool Valid() const { return static_cast<bool>(_handle); }
@@ -59,7 +64,7 @@ public:
     struct ChildAwaiter;
     ChildAwaiter operator co_await() &&;
 
-private:
+  private:
     explicit Task(CoroutineHandle handle) : _handle(handle) {}
     CoroutineHandle _handle;
 };
@@ -71,6 +76,7 @@ struct TaskState {
     Component* owner = nullptr;
     std::weak_ptr<Lifetime> ownerLifetime;
     std::uint64_t id = 0;
+    std::weak_ptr<TaskState> self;  // lets an answer that arrives later find the task, if it lives
 
     WaitKind wait = WaitKind::None;
     double until = 0;
@@ -78,6 +84,8 @@ struct TaskState {
     std::int64_t notBeforeFrame = 0;
     std::function<bool()> condition;
     std::shared_ptr<TaskState> child;
+    // Where the next resume goes when the wait began inside a sub-task rather than the task itself.
+    std::coroutine_handle<> resumeAt;
 
     bool executing = false;
     bool stopRequested = false;
@@ -86,7 +94,7 @@ struct TaskState {
 
 // A reference to a started task: ask whether it still runs, stop it, or co_await it.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::weak_ptr<TaskState> state) : _state(std::move(state)) {}
     bool IsRunning() const {
@@ -98,7 +106,7 @@ public:
     struct Awaiter;
     Awaiter operator co_await() const;
 
-private:
+  private:
     std::weak_ptr<TaskState> _state;
 };
 
@@ -108,6 +116,8 @@ void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()
              std::shared_ptr<TaskState> child);
 // Starts a child task on the same owner; returns its state (finished if it ran to the end at once).
 std::shared_ptr<TaskState> StartChild(TaskState& parent, Task child);
+// Resumes a task parked on a completion at `at`; ends it instead when its owner is gone.
+void ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at);
 }  // namespace task_detail
 
 // Ends in the first frame pass at or after the wait's end, never in the frame it began.
@@ -161,14 +171,17 @@ struct Task::ChildAwaiter {
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Task::CoroutineHandle h) {
         started = task_detail::StartChild(*h.promise().state, std::move(child));
-        if (!started || started->finished) return false;  // ran to its end at once: go on
+        if (!started || started->finished)
+            return false;  // ran to its end at once: go on
         task_detail::Suspend(*h.promise().state, WaitKind::Child, 0, {}, started);
         return true;
     }
     void await_resume() const noexcept {}
 };
 
-inline Task::ChildAwaiter Task::operator co_await() && { return ChildAwaiter{std::move(*this), {}}; }
+inline Task::ChildAwaiter Task::operator co_await() && {
+    return ChildAwaiter{std::move(*this), {}};
+}
 
 struct TaskHandle::Awaiter {
     std::shared_ptr<TaskState> target;
@@ -179,6 +192,8 @@ struct TaskHandle::Awaiter {
     void await_resume() const noexcept {}
 };
 
-inline TaskHandle::Awaiter TaskHandle::operator co_await() const { return Awaiter{_state.lock()}; }
+inline TaskHandle::Awaiter TaskHandle::operator co_await() const {
+    return Awaiter{_state.lock()};
+}
 
 }  // namespace Engine

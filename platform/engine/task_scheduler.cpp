@@ -17,21 +17,29 @@ void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()
 }
 
 std::shared_ptr<TaskState> StartChild(TaskState& parent, Task child) {
-    if (!parent.owner || !child.Valid()) return {};
+    if (!parent.owner || !child.Valid())
+        return {};
     return parent.scheduler->Start(*parent.owner, std::move(child)).State();
 }
-}  // namespace task_detail
 
+void ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at) {
+    state->scheduler->ResumeParked(state, at);
+}
+}  // namespace task_detail
 
 TaskScheduler::~TaskScheduler() {
     // Owners stop their tasks when they are destroyed; free whatever is left without them.
     auto drop = [](const std::shared_ptr<TaskState>& state) {
-        if (state->finished) return;
+        if (state->finished)
+            return;
         state->finished = true;
-        if (auto coroutine = std::exchange(state->coroutine, {})) coroutine.destroy();
+        if (auto coroutine = std::exchange(state->coroutine, {}))
+            coroutine.destroy();
     };
-    for (auto& s : _perFrame) drop(s);
-    for (auto& s : _endOfFrame) drop(s);
+    for (auto& s : _perFrame)
+        drop(s);
+    for (auto& s : _endOfFrame)
+        drop(s);
     for (TimerHeap* heap : {&_scaledTimers, &_realTimers}) {
         while (!heap->empty()) {
             drop(heap->top().state);
@@ -41,7 +49,8 @@ TaskScheduler::~TaskScheduler() {
 }
 
 TaskHandle TaskScheduler::Start(Component& owner, Task task) {
-    if (!task.Valid()) return {};
+    if (!task.Valid())
+        return {};
     if (!owner.IsAlive() || !owner.GetGameObject().ActiveInHierarchy()) {
         _log.Write("Frame task not started: object '" + owner.GetGameObject().Name() + "' is inactive");
         return {};
@@ -53,6 +62,7 @@ TaskHandle TaskScheduler::Start(Component& owner, Task task) {
     state->owner = &owner;
     state->ownerLifetime = owner.GetLifetime();
     state->id = ++_nextId;
+    state->self = state;
     owner.AdoptTask(state);
     ++_running;
     TaskHandle handle(state);
@@ -88,7 +98,10 @@ bool TaskScheduler::OwnerAlive(const TaskState& state) const {
 void TaskScheduler::Resume(const std::shared_ptr<TaskState>& state) {
     state->wait = WaitKind::None;
     state->executing = true;
-    state->coroutine.resume();
+    if (auto at = std::exchange(state->resumeAt, {}))
+        at.resume();
+    else
+        state->coroutine.resume();
     state->executing = false;
     if (state->coroutine.done()) {
         if (auto error = state->coroutine.promise().exception) {
@@ -120,6 +133,8 @@ void TaskScheduler::Enqueue(const std::shared_ptr<TaskState>& state) {
         case WaitKind::EndOfFrame:
             _endOfFrame.push_back(state);
             break;
+        case WaitKind::Completion:  // held by its owner and by nothing here until the answer
+            break;
         case WaitKind::None:  // suspended on something foreign: treat as the next frame
             state->wait = WaitKind::NextFrame;
             [[fallthrough]];
@@ -128,8 +143,20 @@ void TaskScheduler::Enqueue(const std::shared_ptr<TaskState>& state) {
     }
 }
 
+void TaskScheduler::ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at) {
+    if (!state || state->finished || state->executing || state->wait != WaitKind::Completion)
+        return;
+    if (!OwnerAlive(*state)) {
+        Stop(state);
+        return;
+    }
+    state->resumeAt = at;
+    Resume(state);
+}
+
 void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {
-    if (!state || state->finished) return;
+    if (!state || state->finished)
+        return;
     if (state->executing) {
         state->stopRequested = true;  // freed once it reaches its next wait
         return;
@@ -139,27 +166,32 @@ void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {
 
 void TaskScheduler::Wake(const TaskHandle& task) {
     auto state = task.State();
-    if (!state || state->finished || state->executing) return;
+    if (!state || state->finished || state->executing)
+        return;
     TimerHeap* heap = state->wait == WaitKind::ScaledTime ? &_scaledTimers
                       : state->wait == WaitKind::RealTime ? &_realTimers
                                                           : nullptr;
-    if (!heap) return;
+    if (!heap)
+        return;
     state->until = state->wait == WaitKind::ScaledTime ? _clock.Time() : _clock.UnscaledTime();
     ++state->timerSerial;  // the entry of the old deadline is now stale
     heap->push({state->until, ++_order, state->timerSerial, state});
 }
 
 void TaskScheduler::Finish(TaskState& state) {
-    if (state.finished) return;
+    if (state.finished)
+        return;
     state.finished = true;
     --_running;
     state.condition = nullptr;
     state.child.reset();
     auto coroutine = std::exchange(state.coroutine, {});
     auto life = state.ownerLifetime.lock();
-    if (life && life->alive) state.owner->ReleaseTask(&state);
+    if (life && life->alive)
+        state.owner->ReleaseTask(&state);
     // Destroying the frame runs its locals' destructors; the state may be freed by now.
-    if (coroutine) coroutine.destroy();
+    if (coroutine)
+        coroutine.destroy();
 }
 
 void TaskScheduler::PopDue(TimerHeap& heap, double now, std::int64_t frame,
@@ -168,14 +200,16 @@ void TaskScheduler::PopDue(TimerHeap& heap, double now, std::int64_t frame,
     while (!heap.empty() && heap.top().until <= now) {
         TimerEntry entry = heap.top();
         heap.pop();
-        if (entry.state->finished || entry.serial != entry.state->timerSerial) continue;
+        if (entry.state->finished || entry.serial != entry.state->timerSerial)
+            continue;
         if (entry.state->notBeforeFrame > frame) {
             _scratch.push_back(std::move(entry.state));
             continue;
         }
         ready.push_back(std::move(entry.state));
     }
-    for (auto& s : _scratch) heap.push({s->until, ++_order, s->timerSerial, std::move(s)});
+    for (auto& s : _scratch)
+        heap.push({s->until, ++_order, s->timerSerial, std::move(s)});
     _scratch.clear();
 }
 
@@ -189,7 +223,8 @@ void TaskScheduler::RunFrame() {
     waiting.swap(_waitingScratch);
     waiting.swap(_perFrame);  // _perFrame takes the spare storage, waiting holds this frame's list
     for (auto& state : waiting) {
-        if (state->finished) continue;
+        if (state->finished)
+            continue;
         if (state->notBeforeFrame > frame) {
             _perFrame.push_back(std::move(state));
             continue;
@@ -230,7 +265,8 @@ void TaskScheduler::RunFrame() {
     ready.swap(_readyScratch);
     ready.swap(_ready);
     for (auto& state : ready) {
-        if (state->finished) continue;
+        if (state->finished)
+            continue;
         if (!OwnerAlive(*state)) {
             Stop(state);
             continue;
@@ -245,7 +281,8 @@ void TaskScheduler::RunEndOfFrame() {
     std::vector<std::shared_ptr<TaskState>> waiting;
     waiting.swap(_endOfFrame);
     for (auto& state : waiting) {
-        if (state->finished) continue;
+        if (state->finished)
+            continue;
         if (!OwnerAlive(*state)) {
             Stop(state);
             continue;
@@ -256,7 +293,8 @@ void TaskScheduler::RunEndOfFrame() {
 
 std::optional<double> TaskScheduler::NextScaledWake() const {
     // Entries of finished tasks may linger at the top; they only make the guess early.
-    if (_scaledTimers.empty()) return std::nullopt;
+    if (_scaledTimers.empty())
+        return std::nullopt;
     return _scaledTimers.top().until;
 }
 

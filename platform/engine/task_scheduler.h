@@ -14,7 +14,7 @@
 namespace Engine {
 
 class TaskScheduler {
-public:
+  public:
     TaskScheduler(Clock& clock, Log& log) : _clock(clock), _log(log) {}
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -39,11 +39,15 @@ public:
     // True when some task waits for the next frame, a condition or another task.
     bool HasPerFrameWaits() const { return !_perFrame.empty() || !_endOfFrame.empty(); }
 
+    // Resumes a task parked on a completion now, inside the caller's frame, at `at` (the innermost
+    // sub-task that waits); stops it instead when its owner was destroyed or deactivated.
+    void ResumeParked(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> at);
+
     // Called by task awaitables.
     void Suspend(TaskState& state, WaitKind kind, double until, std::function<bool()> condition,
                  std::shared_ptr<TaskState> child);
 
-private:
+  private:
     struct TimerEntry {
         double until;
         std::uint64_t order;
@@ -59,7 +63,8 @@ private:
     void Enqueue(const std::shared_ptr<TaskState>& state);
     void Finish(TaskState& state);
     bool OwnerAlive(const TaskState& state) const;
-    void PopDue(TimerHeap& heap, double now, std::int64_t frame, std::vector<std::shared_ptr<TaskState>>& ready);
+    void PopDue(TimerHeap& heap, double now, std::int64_t frame,
+                std::vector<std::shared_ptr<TaskState>>& ready);
 
     Clock& _clock;
     Log& _log;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/invalid_operation.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
 
@@ -11,10 +12,22 @@ namespace {
 thread_local World* currentWorld = nullptr;
 }
 
-World* World::Current() { return currentWorld; }
+World* World::Current() {
+    return currentWorld;
+}
 
-World::Scope::Scope(World& world) : _previous(currentWorld) { currentWorld = &world; }
-World::Scope::~Scope() { currentWorld = _previous; }
+World& World::RequireCurrent() {
+    if (!currentWorld)
+        throw InvalidOperation("No world is current");
+    return *currentWorld;
+}
+
+World::Scope::Scope(World& world) : _previous(currentWorld) {
+    currentWorld = &world;
+}
+World::Scope::~Scope() {
+    currentWorld = _previous;
+}
 
 World::World(WorldOptions options)
     : _random(options.seed),
@@ -29,21 +42,26 @@ World::~World() {
     _destroying = true;
     for (std::size_t i = 0; i < _objects.size(); ++i) {
         GameObject* object = _objects[i].get();
-        if (object->IsAlive() && !object->Parent()) DestroyNow(object);
+        if (object->IsAlive() && !object->Parent())
+            DestroyNow(object);
     }
     for (std::size_t i = 0; i < _objects.size(); ++i)
-        if (_objects[i]->IsAlive()) DestroyNow(_objects[i].get());
+        if (_objects[i]->IsAlive())
+            DestroyNow(_objects[i].get());
     _instances.clear();
     _objects.clear();
-    if (_prefs) _prefs->SaveIfDirty(_log);
+    if (_prefs)
+        _prefs->SaveIfDirty(_log);
 }
 
 void World::SetPrefs(std::unique_ptr<PreferenceStore> prefs) {
-    if (prefs) _prefs = std::move(prefs);
+    if (prefs)
+        _prefs = std::move(prefs);
 }
 
 void World::SetProtected(std::unique_ptr<ProtectedStore> store) {
-    if (store) _protected = std::move(store);
+    if (store)
+        _protected = std::move(store);
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
@@ -64,52 +82,64 @@ std::size_t World::ObjectCount() const {
 
 GameObject* World::Find(const std::string& name) const {
     for (const auto& object : _objects)
-        if (object->IsAlive() && object->ActiveInHierarchy() && object->Name() == name) return object.get();
+        if (object->IsAlive() && object->ActiveInHierarchy() && object->Name() == name)
+            return object.get();
     return nullptr;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
-    if (object && object->IsAlive()) object->Root()._survivesSceneLoad = true;
+    if (object && object->IsAlive())
+        object->Root()._survivesSceneLoad = true;
 }
 
 void World::Destroy(GameObject* object) {
-    if (!object || !object->IsAlive()) return;
+    if (!object || !object->IsAlive())
+        return;
     Scope scope(*this);
     DestroyNow(object);
 }
 
 void World::Destroy(Component* component) {
-    if (!component || !component->IsAlive()) return;
+    if (!component || !component->IsAlive())
+        return;
     Scope scope(*this);
     DestroyComponentNow(*component);
 }
 
 void World::DestroyComponentNow(Component& c) {
     GameObject& owner = c.GetGameObject();
-    if (owner.ActiveInHierarchy()) owner.RunDisable(c);
+    if (owner.ActiveInHierarchy())
+        owner.RunDisable(c);
     c.StopAllCoroutines();
     const bool awoken = c._awoken;
     c._lifetime->alive = false;
-    if (awoken) c.OnDestroy();
+    if (awoken)
+        c.OnDestroy();
     _needsSweep = true;
 }
 
 void World::DestroyNow(GameObject* object) {
-    if (!object->IsAlive()) return;
+    if (!object->IsAlive())
+        return;
     auto children = object->_children;
-    for (auto* child : children) DestroyNow(child);
+    for (auto* child : children)
+        DestroyNow(child);
     // Disable first, then destroy, as a deactivation followed by the end of the object.
     if (object->_activeInHierarchy)
         for (auto& c : object->_components)
-            if (c->IsAlive()) object->RunDisable(*c);
-    for (auto& c : object->_components) c->StopAllCoroutines();
+            if (c->IsAlive())
+                object->RunDisable(*c);
+    for (auto& c : object->_components)
+        c->StopAllCoroutines();
     object->_activeInHierarchy = false;
     object->_lifetime->alive = false;
     for (auto& c : object->_components) {
-        if (!c->IsAlive()) continue;
+        if (!c->IsAlive())
+            continue;
         const bool awoken = c->_awoken;
         c->_lifetime->alive = false;
-        if (awoken) c->OnDestroy();
+        if (awoken)
+            c->OnDestroy();
     }
     if (object->_parent) {
         auto& siblings = object->_parent->_children;
@@ -120,7 +150,9 @@ void World::DestroyNow(GameObject* object) {
     _needsSweep = true;
 }
 
-void World::RegisterTemplate(const std::string& name, Builder builder) { _templates[name] = std::move(builder); }
+void World::RegisterTemplate(const std::string& name, Builder builder) {
+    _templates[name] = std::move(builder);
+}
 
 GameObject* World::Instantiate(const std::string& name, GameObject* parent) {
     auto found = _templates.find(name);
@@ -134,7 +166,9 @@ GameObject* World::Instantiate(const std::string& name, GameObject* parent) {
     return object;
 }
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { _scenes[name] = std::move(builder); }
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    _scenes[name] = std::move(builder);
+}
 
 void World::LoadScene(const std::string& name) {
     if (_inFrame) {
@@ -149,7 +183,8 @@ void World::ApplySceneLoad(const std::string& name) {
     Scope scope(*this);
     for (std::size_t i = 0; i < _objects.size(); ++i) {
         GameObject* object = _objects[i].get();
-        if (object->IsAlive() && !object->_parent && !object->_survivesSceneLoad) DestroyNow(object);
+        if (object->IsAlive() && !object->_parent && !object->_survivesSceneLoad)
+            DestroyNow(object);
     }
     _activeScene = name;
     auto found = _scenes.find(name);
@@ -166,13 +201,16 @@ void World::ForEachLiveComponent(Hook hook) {
     const std::size_t count = _objects.size();  // objects created in this pass begin next frame
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* object = _objects[i].get();
-        if (!object->IsAlive() || !object->_activeInHierarchy) continue;
+        if (!object->IsAlive() || !object->_activeInHierarchy)
+            continue;
         const std::size_t components = object->_components.size();
         for (std::size_t j = 0; j < components; ++j) {
             Component* c = object->_components[j].get();
-            if (!c->IsAlive() || !c->_enabled || !c->_awoken) continue;
+            if (!c->IsAlive() || !c->_enabled || !c->_awoken)
+                continue;
             hook(*c);
-            if (!object->IsAlive() || !object->_activeInHierarchy) break;
+            if (!object->IsAlive() || !object->_activeInHierarchy)
+                break;
         }
     }
 }
@@ -186,13 +224,16 @@ void World::Tick(double realSeconds) {
         if (!c._started) {
             c._started = true;
             c.Start();
-            if (!c.IsActiveAndEnabled()) return;
+            if (!c.IsActiveAndEnabled())
+                return;
         }
-        if (!c._noUpdate) c.Update();
+        if (!c._noUpdate)
+            c.Update();
     });
     _tasks.RunFrame();
     ForEachLiveComponent([](Component& c) {
-        if (c._started && !c._noLateUpdate) c.LateUpdate();
+        if (c._started && !c._noLateUpdate)
+            c.LateUpdate();
     });
     _inFrame = false;
     if (_hasPendingScene) {
@@ -210,7 +251,8 @@ void World::EndOfFrame() {
 }
 
 void World::FastForward(double seconds, double step) {
-    if (step <= 0) step = 1.0 / 60.0;
+    if (step <= 0)
+        step = 1.0 / 60.0;
     const double end = _clock.Time() + seconds;
     while (_clock.Time() + 1e-9 < end) {
         const double remaining = (end - _clock.Time()) / std::max(_clock.TimeScale(), 1e-9);
@@ -232,34 +274,41 @@ void World::AdvanceToNextWake(double minStep, double maxStep) {
 std::vector<GameObject*> World::RootsInRenderOrder() const {
     std::vector<GameObject*> roots;
     for (const auto& object : _objects)
-        if (object->IsAlive() && !object->_parent && object->_activeInHierarchy) roots.push_back(object.get());
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const GameObject* a, const GameObject* b) { return a->_sortingOrder < b->_sortingOrder; });
+        if (object->IsAlive() && !object->_parent && object->_activeInHierarchy)
+            roots.push_back(object.get());
+    std::stable_sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) {
+        return a->_sortingOrder < b->_sortingOrder;
+    });
     return roots;
 }
 
 void World::Render(Renderer& renderer) {
     Scope scope(*this);
     for (GameObject* root : RootsInRenderOrder())
-        if (root->IsAlive() && root->_activeInHierarchy) RenderObject(*root, renderer);
+        if (root->IsAlive() && root->_activeInHierarchy)
+            RenderObject(*root, renderer);
 }
 
 void World::RenderObject(GameObject& object, Renderer& renderer) {
     for (auto& c : object._components)
-        if (c->IsAlive() && c->_enabled && c->_awoken) c->OnRender(renderer);
+        if (c->IsAlive() && c->_enabled && c->_awoken)
+            c->OnRender(renderer);
     for (auto* child : object._children)
-        if (child->IsAlive() && child->_activeInHierarchy) RenderObject(*child, renderer);
+        if (child->IsAlive() && child->_activeInHierarchy)
+            RenderObject(*child, renderer);
 }
 
 void World::Sweep() {
-    if (!_needsSweep) return;
+    if (!_needsSweep)
+        return;
     _needsSweep = false;
     for (auto& object : _objects) {
         auto& cs = object->_components;
         cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return !c->IsAlive(); }), cs.end());
     }
-    _objects.erase(std::remove_if(_objects.begin(), _objects.end(), [](const auto& o) { return !o->IsAlive(); }),
-                   _objects.end());
+    _objects.erase(
+        std::remove_if(_objects.begin(), _objects.end(), [](const auto& o) { return !o->IsAlive(); }),
+        _objects.end());
 }
 
 }  // namespace Engine

@@ -3,6 +3,19 @@
 // outside services and single-instance objects. Nothing of a client lives in process-wide
 // statics, so tests can run several worlds side by side in one process.
 //
+// Its parts are reached four ways, each for one kind of part:
+// - GetService<T>: the outside-service interfaces of platform/ (rooms, backend, social network,
+//   pictures, audio, the web client), set by the client or a test and replaceable by a twin.
+// - GetOrCreate<T> / Find<T>: world-local state of game code (registries, shared events, the
+//   record carried across a scene load), made on first use.
+// - GetInstance<T>: the single-instance objects (Singleton, SingletonInScene, DontDestroyMono),
+//   read through their static T::Instance(world) or T::Instance().
+// - Static facades (PrefManager, ResourceManager, GameManager, ...) that take no world read the
+//   current one (Current below). Without a current world a facade that only looks something up
+//   finds nothing and gives its documented default; one that must read or change the world's
+//   state throws InvalidOperation("No world is current") through RequireCurrent. Code that has a
+//   world at hand passes it to the facade's World& overload where there is one.
+//
 // A frame (Tick): the clock advances, the service queue is drained, Update runs, frame tasks
 // resume, LateUpdate runs, a requested scene load takes place, destroyed objects are freed.
 
@@ -33,7 +46,7 @@ struct WorldOptions {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -63,7 +76,8 @@ public:
     T* FindObjectOfType() const {
         for (const auto& object : _objects)
             if (object->IsAlive() && object->ActiveInHierarchy())
-                if (auto* t = object->GetComponent<T>()) return t;
+                if (auto* t = object->GetComponent<T>())
+                    return t;
         return nullptr;
     }
     GameObject* Find(const std::string& name) const;
@@ -132,7 +146,8 @@ public:
         return found == _state.end() ? nullptr : static_cast<T*>(found->second.get());
     }
 
-    // --- outside services (the interfaces of platform/), one per type
+    // --- outside services: only the interfaces of platform/, one per type. Game code's own
+    // registries and events are world-local state (GetOrCreate), not services.
     template <class T>
     void SetService(std::shared_ptr<T> service) {
         _services[std::type_index(typeid(T))] = std::move(service);
@@ -143,21 +158,25 @@ public:
         return found == _services.end() ? nullptr : static_cast<T*>(found->second.get());
     }
 
-    // The world whose code runs on this thread now: set while a world ticks, loads, builds or
-    // adds components, and by a Scope in tests. Single-instance lookups without a world use it.
+    // The world whose code runs on this thread now: set while a world ticks (its queue, Update,
+    // frame tasks), loads a scene, builds or adds components or is destroyed, and by a Scope.
+    // nullptr when none is.
     static World* Current();
+    // Current(), for code that cannot go on without a world; throws InvalidOperation("No world
+    // is current") when none is.
+    static World& RequireCurrent();
     class Scope {
-    public:
+      public:
         explicit Scope(World& world);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         World* _previous;
     };
 
-private:
+  private:
     friend class GameObject;
 
     void DestroyNow(GameObject* object);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "backend/device_secret.h"
 #include "backend/pref_manager.h"
 #include "backend/resource_manager.h"
@@ -89,9 +92,9 @@ class BackendManagerTest : public BackendFixture {
         Engine::World::Scope scope(*client.world);
         bool done = false;
         std::optional<std::string> message;
-        client.manager->LogInWithSocial([&](const std::optional<std::runtime_error>& exception) {
-            if (exception)
-                message = exception->what();
+        client.manager->LogInWithSocial([&](const std::optional<BackendError>& error) {
+            if (error)
+                message = error->errorMessage;
             done = true;
         });
         EXPECT_TRUE(RunUntil(client, [&] { return done; }));
@@ -100,7 +103,7 @@ class BackendManagerTest : public BackendFixture {
     bool AutoLogIn(TestClient& client) {
         Engine::World::Scope scope(*client.world);
         std::optional<bool> reported;
-        client.manager->TryAutoLogIn([&](bool result) { reported = result; });
+        client.manager->TryAutoLogIn([&](const std::optional<BackendError>& error) { reported = !error; });
         EXPECT_TRUE(RunUntil(client, [&] { return reported.has_value(); }));
         return reported.value_or(false);
     }
@@ -422,7 +425,8 @@ TEST_P(BackendManagerTest, ConnectToSocialLinksTheGuestAndKeepsANameWhenTheNetwo
         std::optional<bool> linked;
         {
             Engine::World::Scope scope(*client.world);
-            client.manager->ConnectToSocial([&](bool ok) { linked = ok; });
+            client.manager->ConnectToSocial(
+                [&](const std::optional<BackendError>& error) { linked = !error; });
         }
         ASSERT_TRUE(RunUntil(client, [&] { return linked.has_value(); }));
         EXPECT_TRUE(*linked) << c.email;
@@ -589,6 +593,39 @@ TEST_P(BackendManagerTest, AvatarChangesWhileLoggedInReachTheServer) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->error, "InvalidAvatarUrl");
     EXPECT_EQ(client.manager->AvatarUrl(), "local/5");
+}
+
+TEST_P(BackendManagerTest, ALogInWhoseManagerGoesMidwayEndsUnansweredAndSendsNothingMore) {
+    struct Case {
+        const char* name;
+        bool destroy;  // else the manager's object is deactivated, then activated again
+    };
+    for (const Case& c : {Case{"deactivated", false}, Case{"destroyed", true}}) {
+        auto& client = NewClient();
+        Engine::World::Scope scope(*client.world);
+        bool answered = false;
+        client.manager->LogInAsGuest("Uma", [&](const auto&) { answered = true; });
+        ASSERT_TRUE(RunUntil(client, [&] { return client.backend->calls.size() == 2; })) << c.name;
+        ASSERT_EQ(client.backend->calls.back(), "realtime") << c.name;
+        Engine::GameObject& object = client.manager->GetGameObject();
+        if (c.destroy)
+            client.world->Destroy(&object);
+        else
+            object.SetActive(false);
+        // The token's answer arrives meanwhile and is dropped.
+        for (int i = 0; i < 20; ++i) {
+            Settle(client);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(answered) << c.name;
+        EXPECT_EQ(client.backend->calls, (Calls{"device", "realtime"})) << c.name;
+        if (c.destroy)
+            continue;
+        object.SetActive(true);
+        EXPECT_FALSE(client.manager->IsLogIn());
+        EXPECT_FALSE(Guest(client, "Uma")) << "the manager works again once active";
+        EXPECT_TRUE(client.manager->IsLogIn());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, BackendManagerTest, ::testing::Values(Adapter::InProcess, Adapter::Http),

@@ -109,7 +109,7 @@ void RecordingBackend::GetFriends(Completed<std::vector<BackendFriend>> complete
 void RecordingBackend::GetTitleData(const std::vector<std::string>& keys,
                                     TitleDataSource::Completed completed) {
     if (Enter("title-data")) {
-        _queue.Post([completed = std::move(completed)] { completed({Injected().errorMessage, {}}); });
+        _queue.Post([completed = std::move(completed)] { completed({Injected(), {}}); });
         return;
     }
     _inner->GetTitleData(keys, std::move(completed));

@@ -164,15 +164,14 @@ TEST_F(ResourceManagerTest, TablesById) {
 
 TEST_F(ResourceManagerTest, ProductsAreCopiedOnceAtStartAndThePurchaserIsCreatedForThem) {
     RecordingPurchaser* purchaser = nullptr;
-    world.SetService<PurchaseController::Factory>(
-        std::make_shared<PurchaseController::Factory>(PurchaseController::Factory{
-            [&](std::vector<std::string> consumables, std::vector<std::string> others) {
-                EXPECT_TRUE(others.empty());
-                auto made = std::make_unique<RecordingPurchaser>();
-                made->consumables = std::move(consumables);
-                purchaser = made.get();
-                return made;
-            }}));
+    world.GetOrCreate<PurchaseController::Factory>() = PurchaseController::Factory{
+        [&](std::vector<std::string> consumables, std::vector<std::string> others) {
+            EXPECT_TRUE(others.empty());
+            auto made = std::make_unique<RecordingPurchaser>();
+            made->consumables = std::move(consumables);
+            purchaser = made.get();
+            return made;
+        }};
     Prefs().SetString("TitleData_Store", R"({"_chipProducts":[{"_productId":"chips_100k","_value":100000},)"
                                          R"({"_productId":"b","_value":7}]})");
     ResourceManager* manager = StartManager();

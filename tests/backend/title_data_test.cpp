@@ -95,7 +95,7 @@ TEST_F(TitleDataTest, LoadCachesWhatTheBackendReturnsAndAppendsFakeUsers) {
                           {"FakeUsers", R"({"users":[{"_id":"a","_name":"A","_avatarUrl":"local/1"}]})"}};
     std::vector<Game::User> fakeUsers;
     int completions = 0;
-    TitleDataCache::Load(source, fakeUsers, [&](const std::optional<std::string>& error) {
+    TitleDataCache::Load(source, fakeUsers, [&](const std::optional<BackendError>& error) {
         EXPECT_FALSE(error.has_value());
         ++completions;
     });
@@ -127,16 +127,16 @@ TEST_F(TitleDataTest, DamagedFakeUsersAreIgnoredAndTheRestCached) {
 TEST_F(TitleDataTest, FailedFetchReportsThenLogsAndChangesNothing) {
     Prefs().SetString("TitleData_Store", "kept");
     ScriptedSource source;
-    source.answer.error = "The backend is down";
+    source.answer.error = BackendError{"ServiceUnavailable", "The backend is down"};
     source.answer.data = {{"Store", "new"}};
     std::vector<Game::User> fakeUsers;
-    std::optional<std::string> reported;
+    std::optional<BackendError> reported;
     bool loggedBeforeCompletion = true;
     TitleDataCache::Load(source, fakeUsers, [&](const auto& error) {
         reported = error;
         loggedBeforeCompletion = world.GetLog().Contains("Error Load Title Data");
     });
-    EXPECT_EQ(reported.value_or(""), "The backend is down");
+    EXPECT_EQ(reported.value_or(BackendError{}).errorMessage, "The backend is down");
     EXPECT_FALSE(loggedBeforeCompletion);
     EXPECT_TRUE(world.GetLog().Contains("Error Load Title Data"));
     EXPECT_EQ(Prefs().GetString("TitleData_Store"), "kept");

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ClientE2E, HeadlessRunEndsCleanlyAfterItsFrames) {
     const std::string data = TempDirectory("headless");
-    auto r = RunProgram("tavrin", {"--headless", "--frames", "120", "--data-dir", data});
+    auto r = RunGame({"--headless", "--frames", "120", "--data-dir", data});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(data + "/prefs.json")) << r.output;
     std::filesystem::remove_all(data);
@@ -29,7 +29,7 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
     for (const auto& c : cases) {
         const std::string data = TempDirectory(std::string("shot-") + c.driver);
         const std::string shot = data + "/shot.png";
-        auto r = RunProgram("tavrin", {"--frames", "30", "--screenshot", shot, "--data-dir", data}, c.env);
+        auto r = RunGame({"--frames", "30", "--screenshot", shot, "--data-dir", data}, c.env);
         EXPECT_EQ(r.exitCode, 0) << c.driver << "\n" << r.output;
         EXPECT_GT(DistinctColours(shot), 20u) << c.driver << ": the picture looks blank\n" << r.output;
         std::filesystem::remove_all(data);
@@ -38,8 +38,7 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
 
 TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     const std::string data = TempDirectory("bad");
-    auto unknown =
-        RunProgram("tavrin", {"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
+    auto unknown = RunGame({"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
     EXPECT_EQ(unknown.exitCode, 0) << "an unknown option is reported, and the game still starts";
     EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos)
         << unknown.output;
@@ -49,7 +48,7 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     EXPECT_NE(malformed.output.find("--frames"), std::string::npos) << malformed.output;
 
     { std::ofstream(data + "/prefs.json") << "{\"Coins\":{\"i\":12"; }
-    auto damaged = RunProgram("tavrin", {"--headless", "--frames", "2", "--data-dir", data});
+    auto damaged = RunGame({"--headless", "--frames", "2", "--data-dir", data});
     EXPECT_EQ(damaged.exitCode, 0) << damaged.output;
     EXPECT_NE(damaged.output.find("Preferences damaged"), std::string::npos) << damaged.output;
     bool keptAside = false;
@@ -66,18 +65,15 @@ TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
 
 TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
     const std::string data = TempDirectory("server");
-    auto own = RunProgram("tavrin", {"--headless", "--frames", "3", "--data-dir", data});
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    auto own = RunProgram("tavrin", {"--headless", "--frames", "3", "--embedded-port", std::to_string(port),
+                                     "--data-dir", data});
     EXPECT_EQ(own.exitCode, 0) << own.output;
-    const bool started =
-        own.output.find("Started the game's server at http://127.0.0.1:48210") != std::string::npos;
-    const bool joined =
-        own.output.find("Using the server already running at http://127.0.0.1:48210") != std::string::npos;
-    const bool offline = own.output.find("playing offline") != std::string::npos;
-    EXPECT_TRUE(started || joined || offline) << own.output;
-    if (started) {
-        EXPECT_TRUE(std::filesystem::exists(data + "/tavrin.db"))
-            << "the database lives in the data directory";
-    }
+    EXPECT_NE(own.output.find("Started the game's server at http://127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << own.output;
+    EXPECT_TRUE(std::filesystem::exists(data + "/tavrin.db")) << "the database lives in the data directory";
 
     const std::string elsewhere = TempDirectory("elsewhere");
     auto other = RunProgram(
@@ -88,8 +84,33 @@ TEST(ClientE2E, TheGameUsesOrStartsItsOwnServerUnlessToldAnother) {
     auto bad = RunProgram("tavrin", {"--headless", "--frames", "1", "--server", "file:///etc/passwd"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--server"), std::string::npos) << bad.output;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--embedded-port", "0"},
+          {"--embedded-port", "65536"},
+          {"--embedded-port", "5000", "--server", "http://127.0.0.1:1"}}) {
+        std::vector<std::string> line{"--headless", "--frames", "1"};
+        line.insert(line.end(), args.begin(), args.end());
+        auto refused = RunProgram("tavrin", line);
+        EXPECT_EQ(refused.exitCode, 2) << args[1] << "\n" << refused.output;
+        EXPECT_NE(refused.output.find("--embedded-port"), std::string::npos) << refused.output;
+    }
     std::filesystem::remove_all(data);
     std::filesystem::remove_all(elsewhere);
+}
+
+TEST(ClientE2E, WhenAnotherProgramHoldsItsPortTheGamePlaysOffline) {
+    const std::string data = TempDirectory("held");
+    int listener = -1;
+    const int port = FreePort(&listener);
+    ASSERT_NE(port, 0);
+    auto r = RunProgram("tavrin", {"--headless", "--frames", "3", "--embedded-port", std::to_string(port),
+                                   "--data-dir", data});
+    CloseListener(listener);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("The game's server could not start ("), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("playing offline"), std::string::npos) << r.output;
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace
@@ -98,8 +119,8 @@ namespace {
 
 TEST(ClientE2E, StartUpFlagsOfTheTableAreTakenAndCheckedTogether) {
     const std::string data = TempDirectory("flags");
-    auto ok = RunProgram("tavrin", {"--headless", "--frames", "5", "--fixed-step", "--single-player",
-                                    "--room", "room_1", "--autoplay", "--data-dir", data});
+    auto ok = RunGame({"--headless", "--frames", "5", "--fixed-step", "--single-player", "--room", "room_1",
+                       "--autoplay", "--data-dir", data});
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_EQ(ok.output.find("Unknown option"), std::string::npos) << ok.output;
 

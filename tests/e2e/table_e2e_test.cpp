@@ -26,10 +26,9 @@ TEST(TableE2E, AutoplayedTableCompletesRoundsAndDrawsTheTable) {
             << R"({"TitleData_GameSettings":{"s":"{\"_playerTurnTime\":3,\"_dailyBonus\":5000,\"_bankerTurnTime\":4}"}})";
     }
     const std::string shot = data + "/table.png";
-    auto r = RunProgram("tavrin",
-                        {"--single-player", "--autoplay", "--fixed-step", "--frames", "3300", "--screenshot",
-                         shot, "--seed", "5", "--data-dir", data},
-                        {"SDL_VIDEODRIVER=dummy"}, "", 240);
+    auto r = RunGame({"--single-player", "--autoplay", "--fixed-step", "--frames", "3300", "--screenshot",
+                      shot, "--seed", "5", "--data-dir", data},
+                     {"SDL_VIDEODRIVER=dummy"}, 240);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_GE(Count(r.output, "Complete Game"), 2u) << r.output;
     EXPECT_NE(r.output.find("Screenshot written"), std::string::npos) << r.output;

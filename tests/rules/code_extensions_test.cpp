@@ -35,19 +35,18 @@ TEST(CodeExtensions, ToShortStringAtItsBoundaries) {
         EXPECT_EQ(CodeExtensions::ToShortString(c.value), c.text) << c.value;
 }
 
-TEST(CodeExtensions, GetRandomUsesTheCurrentWorldsGenerator) {
+TEST(CodeExtensions, GetRandomUsesTheWorldsGenerator) {
     const std::vector<int> values{10, 20, 30, 40};
     Engine::World world(Engine::WorldOptions{.seed = 9, .quietLog = true});
     Engine::Random replay(9);
-    Engine::World::Scope scope(world);
     std::set<int> seen;
     for (int i = 0; i < 200; ++i) {
-        const int picked = CodeExtensions::GetRandom(values);
+        const int picked = CodeExtensions::GetRandom(values, world.GetRandom());
         EXPECT_EQ(picked, values[replay.Range(0, 4)]);
         seen.insert(picked);
     }
     EXPECT_EQ(seen.size(), 4u);
-    EXPECT_THROW(CodeExtensions::GetRandom(std::vector<int>{}), Engine::InvalidOperation);
+    EXPECT_THROW(CodeExtensions::GetRandom(std::vector<int>{}, world.GetRandom()), Engine::InvalidOperation);
 }
 
 TEST(CodeExtensions, ForEachRunsInOrder) {

@@ -147,17 +147,17 @@ TEST_F(PlayerTest, LeaderboardOrdersByValueAndSharesRanksOnTies) {
 }
 
 TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {
-    constexpr int kThreads = 8;
-    constexpr int kWrites = 20;
+    constexpr int THREADS = 8;
+    constexpr int WRITES = 20;
     auto [me, ticket] = NewGuest();
     std::vector<std::pair<std::string, std::string>> others;
-    for (int t = 0; t < kThreads; ++t)
+    for (int t = 0; t < THREADS; ++t)
         others.push_back(NewGuest());
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 1; i <= kWrites; ++i) {
+            for (int i = 1; i <= WRITES; ++i) {
                 // Each thread owns one statistic of the shared player and the Coins of its own player.
                 std::string name = "Stat" + std::to_string(t);
                 if (Client()
@@ -176,26 +176,26 @@ TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {
         thread.join();
     EXPECT_EQ(failures, 0);
     auto stats = Client().Get("/api/player/" + me, ticket).Json()["statistics"];
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(stats["Stat" + std::to_string(t)], kWrites) << t;
+    for (int t = 0; t < THREADS; ++t)
+        EXPECT_EQ(stats["Stat" + std::to_string(t)], WRITES) << t;
     auto board = Client().Get("/api/leaderboard/Coins", ticket).Json()["entries"];
-    ASSERT_EQ(board.size(), static_cast<std::size_t>(kThreads));
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(board[t]["value"], (kThreads - 1 - t) * 1000 + kWrites);
+    ASSERT_EQ(board.size(), static_cast<std::size_t>(THREADS));
+    for (int t = 0; t < THREADS; ++t)
+        EXPECT_EQ(board[t]["value"], (THREADS - 1 - t) * 1000 + WRITES);
 }
 
 TEST_F(PlayerTest, CoalescedCoinWritesArrivingOutOfOrderEndAtTheLatest) {
     // One client's chip mirror with many writes in flight at once, overtaking each other, while
     // other statistics of the same player are written beside them.
-    constexpr int kThreads = 8;
-    constexpr int kSequences = 96;
+    constexpr int THREADS = 8;
+    constexpr int SEQUENCES = 96;
     auto [me, ticket] = NewGuest();
     std::vector<std::thread> threads;
-    std::vector<int> applied(kSequences + 1, -1);
-    for (int t = 0; t < kThreads; ++t) {
+    std::vector<int> applied(SEQUENCES + 1, -1);
+    for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&, t] {
             // Each thread sends its share latest first, so most writes land after a later one.
-            for (int sequence = kSequences - t; sequence > 0; sequence -= kThreads) {
+            for (int sequence = SEQUENCES - t; sequence > 0; sequence -= THREADS) {
                 auto reply = Client().Post(
                     "/api/player/statistics",
                     json{{"statistics", {{"Coins", 1000 + sequence}}}, {"sequence", sequence}}, ticket);
@@ -207,20 +207,20 @@ TEST_F(PlayerTest, CoalescedCoinWritesArrivingOutOfOrderEndAtTheLatest) {
     }
     for (auto& thread : threads)
         thread.join();
-    for (int sequence = 1; sequence <= kSequences; ++sequence)
+    for (int sequence = 1; sequence <= SEQUENCES; ++sequence)
         EXPECT_NE(applied[sequence], -1) << sequence;
-    EXPECT_EQ(applied[kSequences], 1);
+    EXPECT_EQ(applied[SEQUENCES], 1);
     auto stats = Client().Get("/api/player/" + me, ticket).Json()["statistics"];
-    EXPECT_EQ(stats["Coins"], 1000 + kSequences);
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(stats["Hands" + std::to_string(t)], 1 + (kSequences - t - 1) % kThreads) << t;
+    EXPECT_EQ(stats["Coins"], 1000 + SEQUENCES);
+    for (int t = 0; t < THREADS; ++t)
+        EXPECT_EQ(stats["Hands" + std::to_string(t)], 1 + (SEQUENCES - t - 1) % THREADS) << t;
     // Nothing older gets in afterwards.
     EXPECT_FALSE(
         Client()
             .Post("/api/player/statistics", json{{"statistics", {{"Coins", 5}}}, {"sequence", 1}}, ticket)
             .Json()["applied"]
             .get<bool>());
-    EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 1000 + kSequences);
+    EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["statistics"]["Coins"], 1000 + SEQUENCES);
 }
 
 TEST_F(PlayerTest, TextsTheDatabaseWouldRefuseAreRefusedUpFront) {

@@ -158,19 +158,19 @@ TEST_P(StorageTest, LeaderboardTiesAndPages) {
 TEST_P(StorageTest, CachedLeaderboardPagesShowEveryWriteToReadersAtOnce) {
     // Readers share one cached page and one query at a time; none may see a page from before a
     // write that it has seen committed.
-    constexpr int kThreads = 6;
-    constexpr int kRounds = 15;
+    constexpr int THREADS = 6;
+    constexpr int ROUNDS = 15;
     std::vector<Services::Session> sessions;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
         auto login = GetServices().GetAccounts().LoginWithDevice(
             "storage-test-device-" + std::to_string(2000 + t), "R" + std::to_string(t), "a");
         sessions.push_back(GetServices().GetSessions().Authenticate(login.ticket));
     }
     std::atomic<int> stale{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
+    for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 1; i <= kRounds; ++i) {
+            for (int i = 1; i <= ROUNDS; ++i) {
                 GetServices().GetPlayers().UpdateStatistics(sessions[t], {{"Coins", i * 10 + t}},
                                                             std::nullopt);
                 for (int read = 0; read < 3; ++read) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/json_utility.h"
 #include "platform/rooms/network_object.h"
 #include "rules/cards.h"
 #include "table/bet_result.h"

@@ -27,9 +27,9 @@ void LogInGroupPanel::OnClickLogInWithSocial() {
     if (auto* progress = SharedUIManager::ProgressPanel(); progress && !progress->Showing())
         progress->Show(true, nullptr);
     BackendManager::Instance()->LogInWithSocial(
-        [self = Engine::HandleOf(this)](const std::optional<std::runtime_error>& exception) {
+        [self = Engine::HandleOf(this)](const std::optional<BackendError>& error) {
             LogInGroupPanel* panel = self.Get();
-            if (panel && !exception && panel->Showing())
+            if (panel && !error && panel->Showing())
                 panel->Hide(true, nullptr);
             if (auto* progress = SharedUIManager::ProgressPanel(); progress && progress->Showing())
                 progress->Hide(true, nullptr);

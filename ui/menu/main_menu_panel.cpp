@@ -58,7 +58,7 @@ void MainMenuPanel::OnClickConnectToSocial() {
         return;
     if (auto* progress = SharedUIManager::ProgressPanel(); progress && !progress->Showing())
         progress->Show(true, nullptr);
-    backend->ConnectToSocial([](bool) {
+    backend->ConnectToSocial([](const std::optional<BackendError>&) {
         if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
             p->Hide(true, nullptr);
     });
@@ -71,7 +71,8 @@ void MainMenuPanel::BackendManagerOnLoggedIn() {
 
 void MainMenuPanel::OnEnable() {
     ShowHidable::OnEnable();
-    _loggedInSubscription = BackendManager::LoggedIn().Subscribe([this] { BackendManagerOnLoggedIn(); });
+    _loggedInSubscription =
+        BackendManager::LoggedIn(GetWorld()).Subscribe([this] { BackendManagerOnLoggedIn(); });
 }
 
 void MainMenuPanel::OnDisable() {
@@ -94,7 +95,7 @@ void MainMenuPanel::Start() {
     if (progress && !progress->Showing())
         progress->Show(true, nullptr);
     SetHaveTryAutoLogIn(true);
-    backend->TryAutoLogIn([](bool) {
+    backend->TryAutoLogIn([](const std::optional<BackendError>&) {
         if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
             p->Hide(true, nullptr);
     });

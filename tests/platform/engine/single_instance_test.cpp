@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/invalid_operation.h"
-#include "platform/engine/world.h"
 #include "platform/engine/dont_destroy_mono.h"
-#include "platform/rooms/network_singleton_in_scene.h"
+#include "platform/engine/invalid_operation.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/singleton_in_scene.h"
+#include "platform/engine/world.h"
+#include "platform/rooms/network_singleton_in_scene.h"
 
 namespace {
 
 using Engine::World;
 
 class Manager : public Engine::Singleton<Manager> {
-public:
+  public:
     int inits = 0;
 
-protected:
+  protected:
     void OnInit() override { ++inits; }
 };
 
@@ -23,7 +23,7 @@ class TableThing : public Engine::SingletonInScene<TableThing> {};
 class RoundEngine : public Rooms::NetworkSingletonInScene<RoundEngine> {};
 
 class SingleInstanceTest : public ::testing::Test {
-protected:
+  protected:
     SingleInstanceTest() {
         world.RegisterScene("MainMenu", [](World& w) { w.CreateObject("manager")->AddComponent<Manager>(); });
         world.RegisterScene("Main", [](World& w) {
@@ -47,7 +47,8 @@ TEST_F(SingleInstanceTest, ASecondManagerFromAReloadedSceneRemovesItselfAndNever
     int managers = 0;
     world.Tick(0.01);
     for (const char* name : {"manager"})
-        if (auto* o = world.Find(name)) managers += o->GetComponent<Manager>() ? 1 : 0;
+        if (auto* o = world.Find(name))
+            managers += o->GetComponent<Manager>() ? 1 : 0;
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(world.ObjectCount(), 1u);
 }
@@ -91,6 +92,27 @@ TEST_F(SingleInstanceTest, DontDestroyMonoIsOneRootWhoseChildrenSurvive) {
     EXPECT_TRUE(c1->IsAlive());
     EXPECT_TRUE(c2->IsAlive());
     EXPECT_EQ(Engine::DontDestroyMono::Instance(), a);
+}
+
+// Off every world's thread of control: lookups find nothing, creating needs a world.
+TEST(SingleInstanceWithoutAWorld, LookupsFindNothingAndCreationThrows) {
+    World world{{.seed = 1, .quietLog = true}};
+    {
+        World::Scope scope(world);
+        world.CreateObject("manager")->AddComponent<Manager>();
+        ASSERT_NE(Manager::Instance(), nullptr);
+    }
+    ASSERT_EQ(World::Current(), nullptr);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_NE(Manager::Instance(world), nullptr);
+    try {
+        Engine::DontDestroyMono::Instance();
+        ADD_FAILURE() << "DontDestroyMono::Instance() made a root without a world";
+    } catch (const Engine::InvalidOperation& error) {
+        EXPECT_STREQ(error.what(), "No world is current");
+    }
+    EXPECT_THROW(Engine::DontDestroyMono::CreateChild("Child"), Engine::InvalidOperation);
+    EXPECT_NE(Engine::DontDestroyMono::CreateChild(world, "Child"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The fonts and the rasterised lines of text of SdlRenderer: starts SDL_ttf, finds the DejaVu
+// fonts, opens each pixel size once and keeps each line (by size, weight, colour and text) as a
+// texture while it is drawn. Text that changes every frame (timers, counters) is dropped two
+// seconds after its last use so that it does not pile up. Owned by SdlRenderer, next to the
+// SdlWindow whose renderer the textures belong to.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace Engine {
+
+class SdlTextCache {
+  public:
+    struct Line {
+        SDL_Texture* texture;
+        int w, h;
+        std::uint64_t lastUsed;
+    };
+
+    explicit SdlTextCache(SDL_Renderer* renderer);
+    ~SdlTextCache();
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // The line in this colour (its alpha left to the caller) at a font size in window pixels;
+    // null without a font or when it cannot be rasterised.
+    const Line* Find(const std::string& utf8, int pixels, bool bold, Color color);
+    // False without a font.
+    bool Measure(const std::string& utf8, int pixels, bool bold, int& w, int& h);
+
+    void BeginFrame() { ++_frame; }
+    void EvictUnused();
+
+  private:
+    TTF_Font* Font(int pixels, bool bold);
+
+    SDL_Renderer* _renderer;
+    std::string _fontPath, _boldFontPath;
+    std::unordered_map<int, TTF_Font*> _fonts;  // by pixel size times two, plus one for bold
+    std::unordered_map<std::string, Line> _lines;
+    std::uint64_t _frame = 0;
+};
+
+}  // namespace Engine

@@ -6,22 +6,10 @@
 #include "backend/game_settings.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/rooms/network_object.h"
 #include "platform/rooms/room_service.h"
-#include "rules/deck.h"
 #include "table/player.h"
-#include "table/room_properties.h"
-#include "table/room_property_keys.h"
 
 namespace Tavrin {
-
-using Keys = RoomPropertyKeys;
-
-namespace {
-
-constexpr double TURN_TIME_EPSILON = 1e-6;
-
-}  // namespace
 
 void Banker::Awake() {
     Rooms::NetworkSingletonInScene<Banker>::Awake();
@@ -32,98 +20,55 @@ void Banker::Awake() {
         _bankerTurnTime = settings.BankerTurnTime();
 }
 
+void Banker::OnEnable() {
+    Rooms::NetworkSingletonInScene<Banker>::OnEnable();
+    _round.SetRoomService(CachedRoomService());
+}
+
+void Banker::OnDisable() {
+    Rooms::NetworkSingletonInScene<Banker>::OnDisable();
+    _round.SetRoomService(nullptr);
+}
+
 void Banker::SetTurnTimes(float playerTurnTime, float bankerTurnTime) {
     _playerTurnTime = playerTurnTime;
     _bankerTurnTime = bankerTurnTime;
 }
 
-// --- round state: room properties, written by the engine's client alone
-
-int Banker::StateInt(int RoundState::*field, Rooms::Name key, int fallback) const {
-    return _runningHere ? _state.*field : RoomProperties::GetInt(CachedRoomService(), key, fallback);
-}
-void Banker::SetStateInt(int RoundState::*field, Rooms::Name key, int value) {
-    _state.*field = value;
-    RoomProperties::SetInt(CachedRoomService(), key, value);
-}
+// --- round state
 
 int Banker::PlayerId() const {
-    return StateInt(&RoundState::playerId, Keys::PlayerId, -1);
+    return _round.PlayerId();
 }
-void Banker::SetPlayerId(int id) {
-    SetStateInt(&RoundState::playerId, Keys::PlayerId, id);
-}
-
 GamePlayStatus Banker::PlayStatus() const {
-    if (_runningHere)
-        return _state.playStatus;
-    const int value = RoomProperties::GetInt(CachedRoomService(), Keys::PlayStatus, 0);
-    return value >= 0 && value <= 5 ? static_cast<GamePlayStatus>(value) : GamePlayStatus::None;
+    return _round.PlayStatus();
+}
+int Banker::Round() const {
+    return _round.Round();
+}
+int Banker::TopCardIndex() const {
+    return _round.TopCardIndex();
+}
+int Banker::OtherPlayerCount() const {
+    return _round.OtherPlayerCount();
+}
+int Banker::TotalCurrentBet() const {
+    return _round.TotalCurrentBet();
+}
+const PlayerAndBets& Banker::CurrentPlayerAndBets() const {
+    return _round.CurrentPlayerAndBets();
 }
 
 void Banker::SetPlayStatus(GamePlayStatus status) {
-    if (status == PlayStatus())
-        return;
-    _state.playStatus = status;
-    RoomProperties::SetInt(CachedRoomService(), Keys::PlayStatus, static_cast<int>(status));
     // A change of phase ends a running turn wait at once instead of at its deadline.
-    if (_inTurnWait)
+    if (_round.SetPlayStatus(status) && _inTurnWait)
         GetWorld().Tasks().Wake(_gamePlay);
-}
-
-int Banker::Round() const {
-    return StateInt(&RoundState::round, Keys::Round, 0);
-}
-void Banker::SetRound(int round) {
-    SetStateInt(&RoundState::round, Keys::Round, round);
-}
-int Banker::TopCardIndex() const {
-    return StateInt(&RoundState::topCardIndex, Keys::TopCardIndex, 0);
-}
-void Banker::SetTopCardIndex(int index) {
-    SetStateInt(&RoundState::topCardIndex, Keys::TopCardIndex, index);
-}
-int Banker::OtherPlayerCount() const {
-    return StateInt(&RoundState::otherPlayerCount, Keys::OtherPlayerCount, 0);
-}
-void Banker::SetOtherPlayerCount(int count) {
-    SetStateInt(&RoundState::otherPlayerCount, Keys::OtherPlayerCount, count);
-}
-int Banker::TotalCurrentBet() const {
-    return StateInt(&RoundState::totalCurrentBet, Keys::TotalCurrentBet, 0);
-}
-void Banker::SetTotalCurrentBet(int total) {
-    SetStateInt(&RoundState::totalCurrentBet, Keys::TotalCurrentBet, total);
-}
-
-const PlayerAndBets& Banker::CurrentPlayerAndBets() const {
-    // Parsed again only when the text changed: the engine's client reads back its own writes.
-    if (_runningHere)
-        return _bets;
-    static const std::string none;
-    const Rooms::RoomValue* value =
-        CachedRoomService() ? CachedRoomService()->FindRoomProperty(Keys::CurrentPlayerAndBets) : nullptr;
-    const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
-    if (!text)
-        text = &none;
-    if (*text != _betsText) {
-        auto bets = PlayerAndBets::TryFromJson(*text);
-        _bets = bets ? std::move(*bets) : PlayerAndBets{};
-        _betsText = *text;
-    }
-    return _bets;
-}
-
-void Banker::SetPlayerAndBets(const PlayerAndBets& bets) {
-    _betsText = bets.ToJson();
-    _bets = bets;
-    RoomProperties::SetString(CachedRoomService(), Keys::CurrentPlayerAndBets, _betsText);
 }
 
 float Banker::TurnTimeElapsed() const {
     if (_inTurnWait && RunsRound())
         return static_cast<float>(GetWorld().GetClock().Time() - _turnClockStart);
-    return RoomProperties::GetFloat(CachedRoomService(), Keys::TurnTimeElapsed, 0);
+    return _round.TurnTimeElapsed();
 }
 
 // --- derived values
@@ -153,7 +98,7 @@ int Banker::MinBet() const {
 
 int Banker::MaxTotalBet() const {
     auto* banker = Player();
-    return (banker ? banker->PlayerBalance() : 0) + TotalCurrentBet();
+    return SettlementLedger::MaxTotalBet(banker ? banker->PlayerBalance() : 0, TotalCurrentBet());
 }
 
 bool Banker::Playing() const {
@@ -208,263 +153,6 @@ void Banker::LogFailure(const std::string& what) {
     GetWorld().GetLog().Write(what);
 }
 
-// --- starting a round
-
-bool Banker::StartGame(Tavrin::Player* myPlayer, const std::vector<Tavrin::Player*>& players) {
-    if (!myPlayer) {
-        LogFailure("Start Game Refused: no banker seat");
-        return false;
-    }
-    if (_gamePlay.IsRunning() || Playing()) {
-        LogFailure("Start Game Refused: a round is running");
-        return false;
-    }
-    _state = RoundState{};
-    _state.playStatus = PlayStatus();
-    _runningHere = true;
-    SetPlayStatus(GamePlayStatus::None);
-    _completedRaised = false;
-    _bankerSeat = Engine::HandleOf(myPlayer);
-    SetPlayerId(myPlayer->Id());
-    myPlayer->SetIsBanker(true);
-    myPlayer->StartPlaying();
-
-    _otherPlayers.clear();
-    for (auto* seat : players)
-        if (seat && seat != myPlayer)
-            _otherPlayers.push_back(Engine::HandleOf(seat));
-    SetOtherPlayerCount(static_cast<int>(_otherPlayers.size()));
-    SetPlayerAndBets(PlayerAndBets{});
-    for (const auto& handle : _otherPlayers)
-        handle->SetIsBanker(false);
-
-    SetRound(0);
-    SetTotalCurrentBet(0);
-    SetTopCardIndex(0);
-    _currentGameCardsOrder = Model::Deck::Shuffled(GetWorld().GetRandom());
-    if (!_nextDeckTop.empty()) {
-        std::vector<Model::Card> deck = std::move(_nextDeckTop);
-        _nextDeckTop.clear();
-        for (const auto& card : _currentGameCardsOrder)
-            if (std::find(deck.begin(), deck.end(), card) == deck.end())
-                deck.push_back(card);
-        _currentGameCardsOrder = std::move(deck);
-    }
-    _chipsAtStake = ChipsAtStake();
-    _turnPlayer = {};
-
-    _gamePlay = StartCoroutine(GamePlay());
-    GameStarted.Invoke();
-    return true;
-}
-
-// --- the turn clock: a turn sleeps until its deadline; actions that end it wake it
-
-void Banker::StartTurnClock() {
-    _turnClockStart = GetWorld().GetClock().Time();
-    RoomProperties::SetFloat(CachedRoomService(), Keys::TurnTimeElapsed, 0);
-}
-
-bool Banker::TurnWaitGoesOn(float limit) const {
-    const auto status = PlayStatus();
-    if (status != GamePlayStatus::Betting && status != GamePlayStatus::TurnStarted)
-        return false;
-    return TurnTimeElapsed() + TURN_TIME_EPSILON < limit;
-}
-
-double Banker::TurnWaitStep(float limit) {
-    const double elapsed = GetWorld().GetClock().Time() - _turnClockStart;
-    RoomProperties::SetFloat(CachedRoomService(), Keys::TurnTimeElapsed, static_cast<float>(elapsed));
-    double step = std::max(0.0, limit - elapsed);
-    // Other clients draw their turn timers from the property; nobody else: no updates needed.
-    auto* rooms = CachedRoomService();
-    if (rooms && rooms->PlayerCount() > 1)
-        step = std::min(step, TURN_TIME_PUBLISH_INTERVAL);
-    return step;
-}
-
-void Banker::EndTurnWait() {
-    _inTurnWait = false;
-    RoomProperties::SetFloat(CachedRoomService(), Keys::TurnTimeElapsed, TurnTimeElapsed());
-}
-
-bool Banker::RoundOver() {
-    if (Completed())
-        return true;
-    if (_bankerSeat)
-        return false;
-    OnBankerDisconnected();
-    return true;
-}
-
-// --- the round routine
-
-Engine::Task Banker::GamePlay() {
-    // Every exit completes the round once; an error inside it pays back what is open first.
-    try {
-        co_await Engine::WaitForSeconds{1};
-        if (RoundOver())
-            co_return;
-
-        // Betting window.
-        SetPlayStatus(GamePlayStatus::Betting);
-        for (const auto& handle : _otherPlayers)
-            if (auto* seat = handle.Get(); seat && seat->Status() == PlayerStatus::Available)
-                seat->StartBetting();
-        StartTurnClock();
-        _inTurnWait = true;
-        while (TurnWaitGoesOn(_playerTurnTime))
-            co_await Engine::WaitForSeconds{TurnWaitStep(_playerTurnTime)};
-        EndTurnWait();
-        if (RoundOver())
-            co_return;
-        // The window is closed: no bet is taken from here on, and no betting controller runs on.
-        if (PlayStatus() == GamePlayStatus::Betting)
-            SetPlayStatus(GamePlayStatus::CardSplit);
-        for (auto* seat : PlayingOtherPlayersInOrder())
-            seat->EndTurn();
-
-        co_await Engine::WaitForSeconds{1};
-        if (RoundOver())
-            co_return;
-        const PlayerAndBets bets = CurrentPlayerAndBets();
-        for (auto* seat : PlayingOtherPlayersInOrder())
-            if (!bets.HasBet(seat->Id()))
-                seat->FailBetting();
-        if (PlayingOtherCount() == 0) {
-            CompleteGame();
-            co_return;
-        }
-        SetPlayStatus(GamePlayStatus::CardSplit);
-        co_await Engine::WaitForSeconds{1};
-        if (RoundOver())
-            co_return;
-        if (PlayingOtherCount() == 0) {
-            SettleWhatIsLeft();
-            CompleteGame();
-            co_return;
-        }
-
-        // Two dealing passes: everybody's first card before anyone's second, the banker last.
-        for (int pass = 0; pass < 2; ++pass) {
-            SetRound(Round() + 1);
-            std::vector<Engine::Handle<Tavrin::Player>> order;
-            for (auto* seat : PlayingOtherPlayersInOrder())
-                order.push_back(Engine::HandleOf(seat));
-            order.push_back(_bankerSeat);
-            for (const auto& handle : order) {
-                if (auto* seat = handle.Get())
-                    DeliverCard(*seat);
-                co_await Engine::WaitForSeconds{0.5};
-                if (RoundOver())
-                    co_return;
-            }
-        }
-        if (PlayingOtherCount() == 0) {
-            SettleWhatIsLeft();
-            CompleteGame();
-            co_return;
-        }
-
-        if (_bankerSeat->HandType() == Model::HandType::SpecialTwoCard) {
-            co_await Engine::WaitForSeconds{0.3};
-            if (RoundOver())
-                co_return;
-        } else {
-            // Dealt special hands are paid at once.
-            bool anySpecial = false;
-            for (auto* seat : PlayingOtherPlayersInOrder())
-                if (seat->HandType() == Model::HandType::SpecialTwoCard) {
-                    anySpecial = true;
-                    CatchPlayer(*seat, false);
-                }
-            if (anySpecial) {
-                co_await Engine::WaitForSeconds{0.5};
-                if (RoundOver())
-                    co_return;
-            }
-
-            // Player turns.
-            std::vector<Engine::Handle<Tavrin::Player>> turns;
-            for (auto* seat : PlayingOtherPlayersInOrder())
-                turns.push_back(Engine::HandleOf(seat));
-            for (const auto& handle : turns) {
-                auto* seat = handle.Get();
-                if (!seat || seat->Status() != PlayerStatus::Playing)
-                    continue;
-                if (seat->RoundStatus() == PlayerRoundStatus::Resulted)
-                    continue;
-                if (seat->HandType() == Model::HandType::SpecialTwoCard || seat->Points() > 20)
-                    continue;
-
-                SetPlayStatus(GamePlayStatus::TurnStarted);
-                _turnPlayer = handle;
-                seat->StartTurn();
-                StartTurnClock();
-                _inTurnWait = true;
-                while (TurnWaitGoesOn(_playerTurnTime))
-                    co_await Engine::WaitForSeconds{TurnWaitStep(_playerTurnTime)};
-                EndTurnWait();
-                _turnPlayer = {};
-                if (RoundOver())
-                    co_return;
-
-                if (auto* still = handle.Get();
-                    still && still->RoundStatus() != PlayerRoundStatus::Resulted) {
-                    if (still->Points() < 16) {
-                        BankerWinBet(BetResultMethod::TimeOut, still->Id());
-                    } else if (still->RoundStatus() == PlayerRoundStatus::Waiting ||
-                               still->RoundStatus() == PlayerRoundStatus::Drawing) {
-                        still->ForceStand();
-                    }
-                }
-                if (auto* still = handle.Get())
-                    still->EndTurn();
-                if (RoundOver())
-                    co_return;
-
-                co_await Engine::WaitForSeconds{0.3};
-                if (RoundOver())
-                    co_return;
-                if (!AnyPlayingOtherNotResulted()) {
-                    CompleteGame();
-                    co_return;
-                }
-            }
-
-            // The banker's turn.
-            if (AnyPlayingOtherNotResulted()) {
-                StartTurnClock();
-                SetPlayStatus(GamePlayStatus::TurnStarted);
-                _turnPlayer = _bankerSeat;
-                _bankerSeat->StartTurn();
-                _inTurnWait = true;
-                while (TurnWaitGoesOn(_bankerTurnTime))
-                    co_await Engine::WaitForSeconds{TurnWaitStep(_bankerTurnTime)};
-                EndTurnWait();
-                _turnPlayer = {};
-                if (RoundOver())
-                    co_return;
-                _bankerSeat->EndTurn();
-            }
-        }
-
-        // Final catch.
-        if (AnyPlayingOtherNotResulted()) {
-            _bankerSeat->ShowToast("Catch All");
-            CatchAllPlayer();
-        }
-        SettleWhatIsLeft();
-        CompleteGame();
-    } catch (const std::exception& error) {
-        _inTurnWait = false;
-        _turnPlayer = {};
-        LogFailure(std::string("Frame task failed: ") + error.what());
-        SettleWhatIsLeft();
-        CompleteGame();
-    }
-}
-
 // --- dealing and seat actions
 
 bool Banker::DeliverCard(Tavrin::Player& player) {
@@ -474,7 +162,7 @@ bool Banker::DeliverCard(Tavrin::Player& player) {
         return false;
     }
     player.AddCard(_currentGameCardsOrder[static_cast<std::size_t>(top)]);
-    SetTopCardIndex(top + 1);
+    _round.SetTopCardIndex(top + 1);
     return true;
 }
 
@@ -496,22 +184,18 @@ void Banker::Bet(Tavrin::Player& player, int value) {
     if (!OtherPlayerWithId(player.Id()) || &player != OtherPlayerWithId(player.Id()) ||
         player.Status() != PlayerStatus::Playing)
         return RefuseBet(player, value, "not in the round");
-    PlayerAndBets bets = CurrentPlayerAndBets();
-    if (bets.HasBet(player.Id()))
-        return RefuseBet(player, value, "already bet");
-    const int others = std::max(OtherPlayerCount(), 1);
+    SettlementLedger ledger = Ledger();
     auto* banker = Player();
-    const int cap = MaxTotalBet() / others;
-    if (value < MinBet() || value > cap || !banker || value > banker->PlayerBalance())
-        return RefuseBet(player, value, "out of the limits");
-    if (player.PlayerBalance() < 0)
-        return RefuseBet(player, value, "more than the seat holds");
+    const SettlementLedger::BetLimits limits{
+        MinBet(), banker ? std::optional<int>(banker->PlayerBalance()) : std::nullopt, OtherPlayerCount()};
+    if (const char* refusal = ledger.RefusalOf(player.Id(), value, player.PlayerBalance(), limits))
+        return RefuseBet(player, value, refusal);
 
-    SetTotalCurrentBet(TotalCurrentBet() + value);
-    ChangeBankerBalance(-value);
-    bets.AddPlayerBet(player.Id(), value);
-    SetPlayerAndBets(bets);
-    if (bets.Count() >= PlayingOtherCount())
+    const int stake = ledger.TakeBet(player.Id(), value);
+    _round.SetTotalCurrentBet(ledger.TotalCurrentBet());
+    ChangeBankerBalance(-stake);
+    _round.SetPlayerAndBets(ledger.Bets());
+    if (ledger.Bets().Count() >= PlayingOtherCount())
         SetPlayStatus(GamePlayStatus::CardSplit);
 }
 
@@ -580,16 +264,19 @@ void Banker::CatchPlayer(Tavrin::Player& player, bool showBankerCard) {
     player.ShowAllCardsIfNot();
     if (showBankerCard && banker)
         banker->ShowAllCardsIfNot();
-    if (player.Points() > 21) {
-        BankerWinBet(BetResultMethod::Boomed, player.Id());
-    } else if (banker) {
-        const int order = player.Hand().CompareTo(banker->Hand());
-        if (order < 0)
-            BankerWinBet(BetResultMethod::Compare, player.Id());
-        else if (order > 0)
-            PlayerWinBet(BetResultMethod::Compare, {player.Id()});
-        else
-            PushBankerAndPlayer(BetResultMethod::Compare, player.Id());
+    using Catch = SettlementLedger::Catch;
+    if (const auto caught = SettlementLedger::CatchOf(player.Hand(), banker ? &banker->Hand() : nullptr)) {
+        switch (caught->outcome) {
+            case Catch::BankerWins:
+                BankerWinBet(caught->method, player.Id());
+                break;
+            case Catch::PlayerWins:
+                PlayerWinBet(caught->method, {player.Id()});
+                break;
+            case Catch::Push:
+                PushBankerAndPlayer(caught->method, player.Id());
+                break;
+        }
     }
     CheckAndCompleteTheGame();
 }
@@ -652,9 +339,8 @@ void Banker::CompleteGame() {
     for (const auto& handle : _otherPlayers)
         if (auto* seat = handle.Get())
             seat->EndTurn();
-    // The next round may run on another client: read the room's state from here on. The
-    // properties hold exactly what this copy holds.
-    _runningHere = false;
+    // The next round may run on another client.
+    _round.EndRunningHere();
     CheckChips("Complete Game");
     GameCompleted.Invoke();
 }
@@ -680,68 +366,65 @@ void Banker::CheckChips(const char* step) {
                    " became " + std::to_string(now));
 }
 
-// --- settlement
+// --- settlement: the ledger works out the chips, the seats are told in its order
 
 void Banker::ChangeBankerBalance(int delta) {
     if (auto* banker = _bankerSeat.Get())
         banker->SetPlayerBalance(banker->PlayerBalance() + delta);
 }
 
+SettlementLedger Banker::Ledger() const {
+    return SettlementLedger(CurrentPlayerAndBets(), TotalCurrentBet());
+}
+
+void Banker::Publish(const SettlementLedger& ledger) {
+    _round.SetPlayerAndBets(ledger.Bets());
+    _round.SetTotalCurrentBet(ledger.TotalCurrentBet());
+}
+
+void Banker::SettleBankerSide(const SettlementLedger::Settlement& settled) {
+    ChangeBankerBalance(settled.bankerCredit);
+    if (auto* banker = _bankerSeat.Get())
+        banker->BetResultWithPlayer(settled.banker, settled.bankerWith);
+}
+
 void Banker::BankerWinBet(BetResultMethod method, int playerId) {
-    PlayerAndBets bets = CurrentPlayerAndBets();
-    if (!bets.HasBet(playerId))
+    SettlementLedger ledger = Ledger();
+    const auto settled = ledger.BankerWins(playerId, method);
+    if (!settled)
         return;  // settled already, or never bet: nothing moves
     if (auto* seat = OtherPlayerWithId(playerId))
-        seat->ApplyResult({Result::Lost, 0, method});
-    const int bet = bets.GetBetForPlayer(playerId);
-    bets.RemovePlayerBet(playerId);
-    SetPlayerAndBets(bets);
-    SetTotalCurrentBet(TotalCurrentBet() - bet);
-    ChangeBankerBalance(2 * bet);
-    if (auto* banker = _bankerSeat.Get())
-        banker->BetResultWithPlayer({Result::Win, bet, method}, {playerId});
+        seat->ApplyResult(settled->players.front().result);
+    Publish(ledger);
+    SettleBankerSide(*settled);
 }
 
 void Banker::PlayerWinBet(BetResultMethod method, const std::vector<int>& playerIds) {
-    PlayerAndBets bets = CurrentPlayerAndBets();
-    std::vector<int> winners;
-    for (int id : playerIds)
-        if (bets.HasBet(id) && std::find(winners.begin(), winners.end(), id) == winners.end())
-            winners.push_back(id);
-    if (winners.empty())
+    SettlementLedger ledger = Ledger();
+    const auto settled = ledger.PlayersWin(playerIds, method);
+    if (!settled)
         return;
-    for (int id : winners) {
-        auto* seat = OtherPlayerWithId(id);
+    for (const auto& won : settled->players) {
+        auto* seat = OtherPlayerWithId(won.playerId);
         if (!seat)
             continue;
         if (seat == _bankerSeat.Get())
             throw Engine::InvalidOperation("Something Went Wrong!");
-        seat->ApplyResult({Result::Win, bets.GetBetForPlayer(id), BetResultMethod::None});
+        seat->ApplyResult(won.result);
     }
-    int total = 0;
-    for (int id : winners) {
-        total += bets.GetBetForPlayer(id);
-        bets.RemovePlayerBet(id);
-    }
-    SetPlayerAndBets(bets);
-    SetTotalCurrentBet(TotalCurrentBet() - total);
-    if (auto* banker = _bankerSeat.Get())
-        banker->BetResultWithPlayer({Result::Lost, 0, method}, winners);
+    Publish(ledger);
+    SettleBankerSide(*settled);
 }
 
 void Banker::PushBankerAndPlayer(BetResultMethod method, int playerId) {
-    PlayerAndBets bets = CurrentPlayerAndBets();
-    if (!bets.HasBet(playerId))
+    SettlementLedger ledger = Ledger();
+    const auto settled = ledger.Push(playerId, method);
+    if (!settled)
         return;
-    const int bet = bets.GetBetForPlayer(playerId);
-    bets.RemovePlayerBet(playerId);
-    SetPlayerAndBets(bets);
     if (auto* seat = OtherPlayerWithId(playerId))
-        seat->ApplyResult({Result::Push, bet, method});
-    SetTotalCurrentBet(TotalCurrentBet() - bet);
-    ChangeBankerBalance(bet);
-    if (auto* banker = _bankerSeat.Get())
-        banker->BetResultWithPlayer({Result::Push, bet, method}, {playerId});
+        seat->ApplyResult(settled->players.front().result);
+    Publish(ledger);
+    SettleBankerSide(*settled);
 }
 
 // --- departures
@@ -771,17 +454,12 @@ void Banker::OnBankerDisconnected() {
             seat->FailBetting();
         playing.push_back(seat->Id());
     }
-    PlayerAndBets bets = CurrentPlayerAndBets();
-    for (const auto& entry : bets.Entries()) {
-        if (std::find(playing.begin(), playing.end(), entry.playerId) == playing.end())
-            continue;
+    SettlementLedger ledger = Ledger();
+    for (const auto& won : ledger.BankerLeft(playing))
         for (auto* seat : Tavrin::Player::All(GetWorld()))
-            if (seat->Id() == entry.playerId)
-                seat->ApplyResult({Result::Win, entry.bet, BetResultMethod::Disconnect});
-    }
-    bets.ClearPlayerBets();
-    SetPlayerAndBets(bets);
-    SetTotalCurrentBet(0);
+            if (seat->Id() == won.playerId)
+                seat->ApplyResult(won.result);
+    Publish(ledger);
     CompleteGame();
 }
 

@@ -6,12 +6,14 @@
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/task.h"
-#include "platform/rooms/name.h"
+#include "platform/rooms/network_singleton_in_scene.h"
 #include "rules/card.h"
 #include "table/bet_result_method.h"
 #include "table/game_play_status.h"
+#include "table/guarded_wait.h"
 #include "table/player_and_bets.h"
-#include "platform/rooms/network_singleton_in_scene.h"
+#include "table/round_state.h"
+#include "table/settlement_ledger.h"
 
 namespace Tavrin {
 
@@ -21,8 +23,9 @@ class Player;
 // turn order of the others and calls StartGame; the engine shuffles a fresh deck, runs the
 // betting window, deals, gives each player and then the banker a turn, settles every player
 // against the banker and raises GameCompleted once. It runs on one client, the engine's client
-// (the banker seat's human, or the client owning a computer banker); its round state lives in
-// room properties so that every client reads it.
+// (the banker seat's human, or the client owning a computer banker); the round state it
+// publishes (RoundState) lives in room properties so that every client reads it, and the money
+// of every settlement is worked out by a SettlementLedger.
 //
 // Turns sleep until their deadline and are woken by the actions that end them, so a headless
 // table runs at full speed on a fast-forwarded clock. Seats are held by weak handles: a seat
@@ -103,6 +106,8 @@ class Banker : public Rooms::NetworkSingletonInScene<Banker> {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     Engine::Task GamePlay();
@@ -111,44 +116,32 @@ class Banker : public Rooms::NetworkSingletonInScene<Banker> {
     // True when the routine must stop: the round is complete or its banker seat is gone (then
     // the open bets are paid back as the banker's departure and the round completes).
     bool RoundOver();
+    // A pause of the round routine, which ends there when the round is over.
+    GuardedWait<Banker> Pause(double seconds) { return {*this, &Banker::RoundOver, seconds}; }
 
-    void SetPlayerId(int id);
     void SetPlayStatus(GamePlayStatus status);
-    void SetRound(int round);
-    void SetTopCardIndex(int index);
-    void SetOtherPlayerCount(int count);
-    void SetTotalCurrentBet(int total);
-    void SetPlayerAndBets(const PlayerAndBets& bets);
 
-    void StartTurnClock();
+    // A turn or the betting window: it sleeps in steps until its deadline or until an action
+    // ends it (TurnOver, GameCompleted) or restarts its clock.
+    void StartTurnWait();
     bool TurnWaitGoesOn(float limit) const;
     double TurnWaitStep(float limit);
-    void EndTurnWait();
+    // Publishes the time used; the routine ends there when the round is over.
+    GuardedWait<Banker> EndTurnWait();
 
     Tavrin::Player* OtherPlayerWithId(int id) const;
-    Tavrin::Player* SeatWithId(int id) const;
     void ChangeBankerBalance(int delta);
     void RefuseBet(Tavrin::Player& player, int value, const char* reason);
+    // The book as the round state holds it, and back.
+    SettlementLedger Ledger() const;
+    void Publish(const SettlementLedger& ledger);
+    // The banker seat's side of a settlement: its chips, then what it is told.
+    void SettleBankerSide(const SettlementLedger::Settlement& settled);
     void SettleWhatIsLeft();
     void CheckChips(const char* step);
     void LogFailure(const std::string& what);
 
-    // The round state as this client last wrote it. While this client runs the round it is the
-    // only writer and its writes are visible to its reads at once, so its reads use this copy;
-    // other clients read the room properties.
-    struct RoundState {
-        int playerId = -1;
-        GamePlayStatus playStatus = GamePlayStatus::None;
-        int round = 0;
-        int topCardIndex = 0;
-        int otherPlayerCount = 0;
-        int totalCurrentBet = 0;
-    };
-    RoundState _state;
-    bool _runningHere = false;
-    int StateInt(int RoundState::*field, Rooms::Name key, int fallback) const;
-    void SetStateInt(int RoundState::*field, Rooms::Name key, int value);
-
+    RoundState _round;
     Engine::Handle<Tavrin::Player> _bankerSeat;
     std::vector<Engine::Handle<Tavrin::Player>> _otherPlayers;
     std::vector<Model::Card> _currentGameCardsOrder;
@@ -162,8 +155,6 @@ class Banker : public Rooms::NetworkSingletonInScene<Banker> {
     float _playerTurnTime = 15;
     float _bankerTurnTime = 20;
     int _minBet = 0;
-    mutable std::string _betsText;
-    mutable PlayerAndBets _bets;
 };
 
 }  // namespace Tavrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/engine/enum_text.h"
+
 namespace Tavrin {
 
 // The phase of a round; stored as a 32-bit integer (room property "PlayStatus").
@@ -12,5 +14,7 @@ enum class GamePlayStatus : std::int32_t {
     TurnOver = 4,  // the running turn was ended by an action
     GameCompleted = 5,
 };
+TAVRIN_ENUM_NAMES(GamePlayStatus, None, Betting, CardSplit, TurnStarted, TurnOver, GameCompleted)
+using Engine::ToString;
 
 }  // namespace Tavrin

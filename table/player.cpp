@@ -1,37 +1,23 @@
 #include "table/player.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "backend/resource_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/json_utility.h"
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
 #include "platform/engine/world.h"
 #include "platform/rooms/network_object.h"
-#include "platform/rooms/room_service.h"
 #include "table/banker.h"
 #include "table/player_controller.h"
-#include "table/seat_slots.h"
+#include "table/settlement_ledger.h"
 #include "table/wire_forms.h"
 
 namespace Tavrin {
 
+namespace M = SeatMessages;
+
 namespace {
-
-using Rooms::Delivery;
-using Rooms::RoomArgs;
-
-template <class T>
-const T* Arg(Rooms::RoomArgsView args, std::size_t index) {
-    return index < args.size() ? std::get_if<T>(&args[index]) : nullptr;
-}
-
-template <class E>
-bool InRange(std::int32_t value, E last) {
-    return value >= 0 && value <= static_cast<std::int32_t>(last);
-}
 
 Engine::Task Delayed(float seconds, std::function<void()> action) {
     co_await Engine::WaitForSeconds{seconds};
@@ -62,36 +48,12 @@ std::vector<Player*> Player::All(Engine::World& world) {
 // --- lifecycle
 
 void Player::Awake() {
-    _network = GetGameObject().GetComponent<Rooms::NetworkObject>();
-    if (!_network)
-        _network = GetGameObject().AddComponent<Rooms::NetworkObject>();
+    auto* network = GetGameObject().GetComponent<Rooms::NetworkObject>();
+    if (!network)
+        network = GetGameObject().AddComponent<Rooms::NetworkObject>();
     RegistryOf(GetWorld()).seats.push_back(Engine::HandleOf(this));
 
-    Register("SetStatus", Sender::Authority, &Player::SetStatusRPC);
-    Register("SetRoundStatus", Sender::Authority, &Player::SetRoundStatusRPC);
-    Register("SetIndex", Sender::Authority, &Player::SetIndexRPC);
-    Register("SetAvatarUrl", Sender::Owner, &Player::SetAvatarUrlRPC);
-    Register("SetPlayerName", Sender::Owner, &Player::SetPlayerNameRPC);
-    Register("SetPlayerBalance", Sender::Authority, &Player::SetPlayerBalanceRPC);
-    Register("SetBet", Sender::Authority, &Player::SetBetRPC);
-    Register("SetPlayerBetResult", Sender::Authority, &Player::SetPlayerBetResultRPC);
-    Register("SetCards", Sender::Authority, &Player::SetCardsRPC);
-    Register("SetTurning", Sender::Authority, &Player::SetTurningRPC);
-    Register("SetBanker", Sender::Authority, &Player::SetBankerRPC);
-    Register("SetId", Sender::Owner, &Player::SetIdRPC);
-    Register("AddCardRPC", Sender::Authority, &Player::AddCardRPC);
-    Register("DrawRPC", Sender::Owner, &Player::DrawRPC);
-    Register("StandRPC", Sender::Owner, &Player::StandRPC);
-    Register("BetRPC", Sender::Owner, &Player::BetRPC);
-    Register("StartBettingRPC", Sender::Authority, &Player::StartBettingRPC);
-    Register("FailBettingRPC", Sender::Authority, &Player::FailBettingRPC);
-    Register("StartTurnRPC", Sender::Authority, &Player::StartTurnRPC);
-    Register("ApplyResultRPC", Sender::Authority, &Player::ApplyResultRPC);
-    Register("BetResultWithPlayerRPC", Sender::Authority, &Player::BetResultWithPlayerRPC);
-    Register("ShowAllCardsFun", Sender::Authority, &Player::ShowAllCardsFun);
-    Register("ResetForNextGameRPC", Sender::Authority, &Player::ResetForNextGameRPC);
-    Register("ShowToastRPC", Sender::Authority, &Player::ShowToastRPC);
-    Register("SendMessageRPC", Sender::Owner, &Player::SendMessageRPC);
+    _protocol.Attach(*network);
     RefreshHand();
 }
 
@@ -105,72 +67,12 @@ void Player::OnDestroy() {
         _playerAdapter->LinkPlayer(nullptr);
 }
 
-// --- messaging
-
-void Player::Register(const char* name, Sender sender, Handler handler) {
-    _network->On(name,
-                 [this, name, sender, handler](Rooms::RoomArgsView args, const Rooms::MessageInfo& info) {
-                     if (!MaySend(sender, info)) {
-                         GetWorld().GetLog().Write(std::string("Ignored ") + name + " from player " +
-                                                   std::to_string(info.SenderActorNumber) + " for seat " +
-                                                   std::to_string(_id));
-                         return;
-                     }
-                     (this->*handler)(args);
-                 });
-}
-
-Rooms::RoomService* Player::RoomService() const {
-    // Looked up once: a scene's room service outlives the scene's seats.
-    if (!_rooms)
-        _rooms = GetWorld().GetService<Rooms::RoomService>();
-    return _rooms;
-}
-
-bool Player::MaySend(Sender sender, const Rooms::MessageInfo& info) const {
-    const int owner = OwnerActorNumber();
-    const int from = info.SenderActorNumber;
-    if (from == owner)
-        return true;
-    if (sender == Sender::Owner)
-        return false;
-    // The table's authorities write seats they do not own: the master client (seating, resets)
-    // and the round engine's client (the banker seat's owner: cards, results, balances).
-    if (auto* rooms = RoomService(); rooms && from == rooms->MasterActorNumber())
-        return true;
-    if (auto* banker = Banker())
-        if (auto* seat = banker->Player(); seat && seat->OwnerActorNumber() == from)
-            return true;
-    return false;
-}
-
 int Player::OwnerActorNumber() const {
-    if (_network->OwnerActorNumber() != 0)
-        return _network->OwnerActorNumber();
-    // A seat placed without the room service belongs to the master client.
-    auto* rooms = RoomService();
-    return rooms ? rooms->MasterActorNumber() : 0;
+    return _protocol.OwnerActorNumber();
 }
 
 bool Player::IsMine() const {
-    auto* rooms = RoomService();
-    return !rooms || OwnerActorNumber() == rooms->LocalActorNumber();
-}
-
-void Player::Send(Rooms::Name name, std::initializer_list<Rooms::RoomValue> args, Delivery delivery) {
-    const Rooms::RoomArgsView view(args.begin(), args.size());
-    if (auto* rooms = RoomService())
-        rooms->Send(*_network, name, view, delivery);
-    else
-        _network->Receive(name, view, Rooms::MessageInfo{0});
-}
-
-void Player::SendKept(Rooms::Name name, Rooms::RoomValue value) {
-    const Rooms::RoomArgsView view(&value, 1);
-    if (auto* rooms = RoomService())
-        rooms->Send(*_network, name, view, Delivery::ToAllKept);
-    else
-        _network->Receive(name, view, Rooms::MessageInfo{0});
+    return _protocol.IsMine();
 }
 
 // --- property writes: a kept message, skipped when the value is already held
@@ -179,31 +81,31 @@ void Player::SetId(int id) {
     if (id == _id)
         return;
     _id = id;  // the writer stores it at once
-    SendKept("SetId", std::int32_t{id});
+    _protocol.Send<M::SetId>(id);
 }
 
 void Player::SetIndex(int index) {
     if (index != _index)
-        SendKept("SetIndex", std::int32_t{index});
+        _protocol.Send<M::SetIndex>(index);
 }
 
 void Player::SetPlayerName(const std::string& name) {
     if (name != _playerName)
-        SendKept("SetPlayerName", name);
+        _protocol.Send<M::SetPlayerName>(name);
 }
 
 void Player::SetAvatarUrl(const std::string& url) {
-    SendKept("SetAvatarUrl", url);
+    _protocol.Send<M::SetAvatarUrl>(url);
 }
 
 void Player::SetPlayerBalance(int balance) {
     if (balance != _balance)
-        SendKept("SetPlayerBalance", std::int32_t{balance});
+        _protocol.Send<M::SetPlayerBalance>(balance);
 }
 
 void Player::SetBetAmount(int bet) {
     if (bet != _betAmount)
-        SendKept("SetBet", std::int32_t{bet});
+        _protocol.Send<M::SetBet>(bet);
 }
 
 void Player::SetBetResult(const std::optional<Tavrin::BetResult>& result) {
@@ -211,7 +113,7 @@ void Player::SetBetResult(const std::optional<Tavrin::BetResult>& result) {
         return;
     if (result && _betResult && result->result == _betResult->result && result->chips == _betResult->chips)
         return;
-    SendKept("SetPlayerBetResult", result ? result->ToJson() : std::string());
+    _protocol.Send<M::SetPlayerBetResult>(result ? result->ToJson() : std::string());
 }
 
 void Player::SetCards(const std::optional<Tavrin::Cards>& cards) {
@@ -222,22 +124,22 @@ void Player::SetCards(const std::optional<Tavrin::Cards>& cards) {
     // The sender's own copy is the list it sent: its receiver need not read the text back.
     _sentCardsText = WireForms::CardsJson(next);
     _sentCards = next;
-    SendKept("SetCards", _sentCardsText);
+    _protocol.Send<M::SetCards>(_sentCardsText);
 }
 
 void Player::SetStatus(PlayerStatus status) {
     if (status != _status)
-        SendKept("SetStatus", static_cast<std::int32_t>(status));
+        _protocol.Send<M::SetStatus>(status);
 }
 
 void Player::SetRoundStatus(PlayerRoundStatus status) {
     if (status != _roundStatus)
-        SendKept("SetRoundStatus", static_cast<std::int32_t>(status));
+        _protocol.Send<M::SetRoundStatus>(status);
 }
 
 void Player::SetTurning(bool turning) {
     if (turning != _turning)
-        SendKept("SetTurning", turning);
+        _protocol.Send<M::SetTurning>(turning);
 }
 
 void Player::SetIsBanker(bool banker) {
@@ -245,7 +147,7 @@ void Player::SetIsBanker(bool banker) {
         return;
     if (banker)
         SetRoundStatus(PlayerRoundStatus::Waiting);
-    SendKept("SetBanker", banker);
+    _protocol.Send<M::SetBanker>(banker);
 }
 
 // --- local state
@@ -314,20 +216,20 @@ void Player::Bet(int value) {
     SetRoundStatus(PlayerRoundStatus::Waiting);
     SetPlayerBalance(_balance - value);
     ShowToast("Bet " + std::to_string(value));
-    Send("BetRPC", {std::int32_t{value}}, Delivery::ToAll);
+    _protocol.Send<M::BetRPC>(value);
     TurnEnd();
 }
 
 void Player::Draw() {
     ShowToast("Draw");
     SetRoundStatus(PlayerRoundStatus::Drawing);
-    Send("DrawRPC", {}, Delivery::ToAll);
+    _protocol.Send<M::DrawRPC>();
 }
 
 void Player::Stand() {
     ShowToast("Stand");
     SetRoundStatus(PlayerRoundStatus::Standing);
-    Send("StandRPC", {}, Delivery::ToAll);
+    _protocol.Send<M::StandRPC>();
     SetTurning(false);
 }
 
@@ -348,11 +250,11 @@ void Player::CatchAllPlayers() {
 }
 
 void Player::SendChatMessage(const std::string& text) {
-    Send("SendMessageRPC", {text}, Delivery::ToAll);
+    _protocol.Send<M::SendMessageRPC>(text);
 }
 
 void Player::ShowToast(const std::string& text) {
-    Send("ShowToastRPC", {text}, Delivery::ToAll);
+    _protocol.Send<M::ShowToastRPC>(text);
 }
 
 // --- steps of the round engine
@@ -365,17 +267,17 @@ void Player::StartBetting() {
     SetTurning(true);
     SetStatus(PlayerStatus::Playing);
     SetRoundStatus(PlayerRoundStatus::Betting);
-    Send("StartBettingRPC", {}, Delivery::ToAll);
+    _protocol.Send<M::StartBettingRPC>();
 }
 
 void Player::FailBetting() {
     SetStatus(PlayerStatus::Available);
-    Send("FailBettingRPC", {}, Delivery::ToAll);
+    _protocol.Send<M::FailBettingRPC>();
 }
 
 void Player::StartTurn() {
     SetTurning(true);
-    Send("StartTurnRPC", {}, Delivery::ToAll);
+    _protocol.Send<M::StartTurnRPC>();
 }
 
 void Player::AddCard(const Model::Card& card) {
@@ -393,7 +295,7 @@ void Player::AddCard(const Model::Card& card) {
         if (auto* banker = Banker())
             banker->Stand(*this);
     }
-    Send("AddCardRPC", {WireForms::CardJson(card)}, Delivery::ToAll);
+    _protocol.Send<M::AddCardRPC>(WireForms::CardJson(card));
     if (_roundStatus == PlayerRoundStatus::Drawing)
         SetRoundStatus(PlayerRoundStatus::Waiting);
 }
@@ -405,17 +307,9 @@ void Player::ApplyResult(const Tavrin::BetResult& result) {
     if (_turning)
         TurnEnd();
     SetRoundStatus(PlayerRoundStatus::Resulted);
-    switch (result.result) {
-        case Result::Push:
-            SetPlayerBalance(_balance + result.chips);
-            break;
-        case Result::Win:
-            SetPlayerBalance(_balance + 2 * result.chips);
-            break;
-        case Result::Lost:
-            break;
-    }
-    Send("ApplyResultRPC", {result.ToJson()}, Delivery::ToAll);
+    // A loss pays nothing: the bet left the balance when it was made.
+    SetPlayerBalance(_balance + SettlementLedger::Payout(result));
+    _protocol.Send<M::ApplyResultRPC>(result.ToJson());
 }
 
 void Player::BetResultWithPlayer(const Tavrin::BetResult& result, const std::vector<int>& playerIds) {
@@ -427,7 +321,7 @@ void Player::BetResultWithPlayer(const Tavrin::BetResult& result, const std::vec
             ids += ',';
         ids += std::to_string(playerIds[i]);
     }
-    Send("BetResultWithPlayerRPC", {result.ToJson(), ids}, Delivery::ToAll);
+    _protocol.Send<M::BetResultWithPlayerRPC>(result.ToJson(), ids);
     auto* banker = Banker();
     if (!banker)
         return;
@@ -444,7 +338,7 @@ void Player::ResultedAndEndTurn() {
 
 void Player::ShowAllCardsIfNot() {
     if (!_showCards)
-        Send("ShowAllCardsFun", {}, Delivery::ToAll);
+        _protocol.Send<M::ShowAllCardsFun>();
 }
 
 void Player::ForceStand() {
@@ -464,7 +358,7 @@ void Player::ResetForNextGame() {
     SetCards(std::nullopt);
     SetIsBanker(false);
     SetTurning(false);
-    Send("ResetForNextGameRPC", {}, Delivery::ToAll);
+    _protocol.Send<M::ResetForNextGameRPC>();
 }
 
 // --- local steps
@@ -488,257 +382,5 @@ void Player::OnUpdateCards() {
     if (_playerAdapter)
         _playerAdapter->RefreshCards(*this, _showCards || _localPlayer);
 }
-
-// --- receivers
-
-#define TAVRIN_SEAT_ARG(type, name, args, index, message)                                     \
-    const type* name = Arg<type>(args, index);                                                \
-    if (!name) {                                                                              \
-        GetWorld().GetLog().Write(std::string("Bad arguments of ") + message + " for seat " + \
-                                  std::to_string(_id));                                       \
-        return;                                                                               \
-    }
-
-void Player::SetStatusRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetStatus");
-    if (!InRange(*value, PlayerStatus::Disconnected))
-        return GetWorld().GetLog().Write("Bad arguments of SetStatus for seat " + std::to_string(_id));
-    _status = static_cast<PlayerStatus>(*value);
-    if (_status != PlayerStatus::Playing && _playerAdapter)
-        _playerAdapter->HideCards();
-}
-
-void Player::SetRoundStatusRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetRoundStatus");
-    if (!InRange(*value, PlayerRoundStatus::Betting))
-        return GetWorld().GetLog().Write("Bad arguments of SetRoundStatus for seat " + std::to_string(_id));
-    _roundStatus = static_cast<PlayerRoundStatus>(*value);
-}
-
-void Player::SetIndexRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetIndex");
-    _index = *value;
-}
-
-void Player::SetAvatarUrlRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, value, args, 0, "SetAvatarUrl");
-    _avatarUrl = *value;
-}
-
-void Player::SetPlayerNameRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, value, args, 0, "SetPlayerName");
-    _playerName = *value;
-}
-
-void Player::SetPlayerBalanceRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetPlayerBalance");
-    if (*value == _balance)
-        return;
-    _balance = *value;
-    if (_localPlayer) {
-        ResourceManager::EarnCoins(_balance - _lastUpdateChips);
-        _lastUpdateChips = _balance;
-    }
-}
-
-void Player::SetBetRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetBet");
-    _betAmount = *value;
-}
-
-void Player::SetPlayerBetResultRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, text, args, 0, "SetPlayerBetResult");
-    if (text->empty()) {
-        _betResult.reset();
-        return;
-    }
-    auto result = Tavrin::BetResult::TryFromJson(*text);
-    if (!result) {
-        GetWorld().GetLog().Write("Bad arguments of SetPlayerBetResult for seat " + std::to_string(_id));
-        return;
-    }
-    _betResult = *result;
-}
-
-void Player::SetCardsRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, text, args, 0, "SetCards");
-    if (!text->empty() && *text == _sentCardsText) {
-        _hasCards = true;
-        _cards = std::move(_sentCards);
-        _sentCards = Tavrin::Cards{};
-        _sentCardsText.clear();
-        RefreshHand();
-        return;
-    }
-    try {
-        auto cards = Tavrin::Cards::FromJsonOrAbsent(*text);
-        _hasCards = cards.has_value();
-        _cards = cards ? std::move(*cards) : Tavrin::Cards{};
-    } catch (const Engine::JsonError&) {
-        GetWorld().GetLog().Write("Bad arguments of SetCards for seat " + std::to_string(_id));
-        return;
-    }
-    RefreshHand();
-}
-
-void Player::SetTurningRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(bool, value, args, 0, "SetTurning");
-    _turning = *value;
-    // However the turn ended, the controller goes off with it on the client that has one.
-    if (!_turning && _controller && _controller->Active())
-        _controller->SetActive(false);
-}
-
-void Player::SetBankerRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(bool, value, args, 0, "SetBanker");
-    _isBanker = *value;
-}
-
-void Player::SetIdRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "SetId");
-    _id = *value;
-}
-
-void Player::AddCardRPC(Rooms::RoomArgsView) {
-    OnUpdateCards();
-}
-
-void Player::DrawRPC(Rooms::RoomArgsView) {
-    GetWorld().GetLog().Write(_localPlayer ? "Draw-True" : "Draw-False");
-    if (auto* banker = Banker())
-        banker->Draw(*this);
-}
-
-void Player::StandRPC(Rooms::RoomArgsView) {
-    if (_playerAdapter)
-        _playerAdapter->StopTurnSound();
-    if (auto* banker = Banker())
-        banker->Stand(*this);
-    TurnEnd();
-}
-
-void Player::BetRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::int32_t, value, args, 0, "BetRPC");
-    if (_playerAdapter) {
-        _playerAdapter->StopTurnSound();
-        _playerAdapter->BetChips(ChipPieces(*value));
-    }
-    if (auto* banker = Banker())
-        banker->Bet(*this, *value);
-    TurnEnd();
-}
-
-void Player::StartBettingRPC(Rooms::RoomArgsView) {
-    if (_controller)
-        _controller->SetActive(true);
-    IndicatePlayerTurn();
-}
-
-void Player::FailBettingRPC(Rooms::RoomArgsView) {
-    TurnEnd();
-}
-
-void Player::StartTurnRPC(Rooms::RoomArgsView) {
-    if (_controller)
-        _controller->SetActive(true);
-    IndicatePlayerTurn();
-}
-
-void Player::ApplyResultRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, text, args, 0, "ApplyResultRPC");
-    auto result = Tavrin::BetResult::TryFromJson(*text);
-    if (!result) {
-        GetWorld().GetLog().Write("Bad arguments of ApplyResultRPC for seat " + std::to_string(_id));
-        return;
-    }
-    ShowAllCardsIfNot();
-    if (!_playerAdapter)
-        return;  // the rest is presentation only
-    _playerAdapter->StopTurnSound();
-    const int pieces = ChipPieces(_betAmount);
-    if (result->result == Result::Win) {
-        _playerAdapter->PlayOneShot(Sound::Win);
-        Later(0.5f, [this, pieces] {
-            auto* banker = Banker();
-            auto* slots = SeatSlots::Instance(GetWorld());
-            SeatPresenter* from = banker && slots ? slots->ViewOfSeat(banker->PlayerId()) : nullptr;
-            if (_playerAdapter)
-                _playerAdapter->WinChips(from, pieces);
-        });
-    } else if (result->result == Result::Push) {
-        Later(0.5f, [this, pieces] {
-            if (_playerAdapter)
-                _playerAdapter->PushChips(pieces);
-        });
-    }
-}
-
-void Player::BetResultWithPlayerRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, text, args, 0, "BetResultWithPlayerRPC");
-    TAVRIN_SEAT_ARG(std::string, idText, args, 1, "BetResultWithPlayerRPC");
-    auto result = Tavrin::BetResult::TryFromJson(*text);
-    if (!result) {
-        GetWorld().GetLog().Write("Bad arguments of BetResultWithPlayerRPC for seat " + std::to_string(_id));
-        return;
-    }
-    GetWorld().GetLog().Write("Player String:" + *idText);
-    if (!_playerAdapter || result->result != Result::Win)
-        return;
-    std::vector<int> ids;
-    std::string_view rest = *idText;
-    while (!rest.empty()) {
-        const auto comma = rest.find(',');
-        const std::string_view part = rest.substr(0, comma);
-        int id = 0;
-        if (std::from_chars(part.data(), part.data() + part.size(), id).ec == std::errc{})
-            ids.push_back(id);
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
-    const int pieces = ChipPieces(result->chips);
-    Later(0.5f, [this, ids, pieces] {
-        auto* slots = SeatSlots::Instance(GetWorld());
-        if (!slots || !_playerAdapter)
-            return;
-        for (int id : ids)
-            _playerAdapter->WinChips(slots->ViewOfSeat(id), pieces);
-    });
-}
-
-void Player::ShowAllCardsFun(Rooms::RoomArgsView) {
-    _showCards = true;
-    OnUpdateCards();
-}
-
-void Player::ResetForNextGameRPC(Rooms::RoomArgsView) {
-    if (_status == PlayerStatus::GameOver)
-        return;
-    auto* banker = Banker();
-    const int minBet = banker ? banker->MinBet() : 0;
-    SetRoundStatus(PlayerRoundStatus::None);
-    SetBetAmount(0);
-    SetStatus(_balance < minBet ? PlayerStatus::GameOver : PlayerStatus::Available);
-    SetBetResult(std::nullopt);
-    _cards = Tavrin::Cards{};
-    _hasCards = false;
-    RefreshHand();
-    _showCards = false;
-    if (_playerAdapter)
-        _playerAdapter->HideCards();
-}
-
-void Player::ShowToastRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, text, args, 0, "ShowToastRPC");
-    if (_playerAdapter)
-        _playerAdapter->ShowToast(*text, 2);
-}
-
-void Player::SendMessageRPC(Rooms::RoomArgsView args) {
-    TAVRIN_SEAT_ARG(std::string, text, args, 0, "SendMessageRPC");
-    GotMessage.Invoke(*this, *text);
-}
-
-#undef TAVRIN_SEAT_ARG
 
 }  // namespace Tavrin

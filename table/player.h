@@ -1,29 +1,19 @@
 #pragma once
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
-#include "platform/rooms/delivery.h"
-#include "platform/rooms/message_info.h"
-#include "platform/rooms/name.h"
-#include "platform/rooms/room_value.h"
 #include "rules/cards.h"
 #include "rules/jack_hand.h"
 #include "table/bet_result.h"
 #include "table/player_round_status.h"
 #include "table/player_status.h"
 #include "table/seat_presenter.h"
-
-namespace Rooms {
-class NetworkObject;
-class RoomService;
-}  // namespace Rooms
+#include "table/seat_protocol.h"
 
 namespace Tavrin {
 
@@ -35,11 +25,10 @@ class PlayerController;
 // and tells its seat view what changed. The seat's game object owns it, next to the object's
 // network identity.
 //
-// Every state change is a kept seat message and every action a seat message, sent through the
-// room service to this seat on every client; a write does not change the local copy itself, the
-// message does when it runs (at once on the sender). The single-player table uses the offline
-// room service, so the same code runs there. A message with missing or ill-typed arguments, or
-// from a client that may not send it, is ignored with a log line.
+// Every state change is a kept seat message and every action a seat message (SeatMessages),
+// sent through its SeatProtocol to this seat on every client; a write does not change the local
+// copy itself, the message does when it runs (at once on the sender). The single-player table
+// uses the offline room service, so the same code runs there.
 class Player : public Engine::Component {
   public:
     using Sound = SeatPresenter::Sound;
@@ -133,14 +122,7 @@ class Player : public Engine::Component {
     void OnDestroy() override;
 
   private:
-    enum class Sender { Owner, Authority };
-    using Handler = void (Player::*)(Rooms::RoomArgsView);
-
-    void Register(const char* name, Sender sender, Handler handler);
-    void Send(Rooms::Name name, std::initializer_list<Rooms::RoomValue> args, Rooms::Delivery delivery);
-    void SendKept(Rooms::Name name, Rooms::RoomValue value);
-    bool MaySend(Sender sender, const Rooms::MessageInfo& info) const;
-    Rooms::RoomService* RoomService() const;
+    friend class SeatProtocol;
 
     void TurnEnd();
     void IndicatePlayerTurn();
@@ -149,35 +131,7 @@ class Player : public Engine::Component {
     int ChipPieces(int chips) const;
     void Later(float seconds, std::function<void()> action);
 
-    // Receivers of the seat messages.
-    void SetStatusRPC(Rooms::RoomArgsView args);
-    void SetRoundStatusRPC(Rooms::RoomArgsView args);
-    void SetIndexRPC(Rooms::RoomArgsView args);
-    void SetAvatarUrlRPC(Rooms::RoomArgsView args);
-    void SetPlayerNameRPC(Rooms::RoomArgsView args);
-    void SetPlayerBalanceRPC(Rooms::RoomArgsView args);
-    void SetBetRPC(Rooms::RoomArgsView args);
-    void SetPlayerBetResultRPC(Rooms::RoomArgsView args);
-    void SetCardsRPC(Rooms::RoomArgsView args);
-    void SetTurningRPC(Rooms::RoomArgsView args);
-    void SetBankerRPC(Rooms::RoomArgsView args);
-    void SetIdRPC(Rooms::RoomArgsView args);
-    void AddCardRPC(Rooms::RoomArgsView args);
-    void DrawRPC(Rooms::RoomArgsView args);
-    void StandRPC(Rooms::RoomArgsView args);
-    void BetRPC(Rooms::RoomArgsView args);
-    void StartBettingRPC(Rooms::RoomArgsView args);
-    void FailBettingRPC(Rooms::RoomArgsView args);
-    void StartTurnRPC(Rooms::RoomArgsView args);
-    void ApplyResultRPC(Rooms::RoomArgsView args);
-    void BetResultWithPlayerRPC(Rooms::RoomArgsView args);
-    void ShowAllCardsFun(Rooms::RoomArgsView args);
-    void ResetForNextGameRPC(Rooms::RoomArgsView args);
-    void ShowToastRPC(Rooms::RoomArgsView args);
-    void SendMessageRPC(Rooms::RoomArgsView args);
-
-    Rooms::NetworkObject* _network = nullptr;
-    mutable Rooms::RoomService* _rooms = nullptr;
+    SeatProtocol _protocol{*this};
     mutable Engine::Handle<Tavrin::Banker> _banker;
     std::string _sentCardsText;
     Tavrin::Cards _sentCards;

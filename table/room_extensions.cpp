@@ -3,34 +3,46 @@
 #include "platform/rooms/room_player.h"
 #include "platform/rooms/room_service.h"
 #include "table/room_property_keys.h"
+#include "table/wire_value.h"
 
 namespace Tavrin {
 
-int RoomExtensions::GetExpectedIndex(const Rooms::RoomPlayer& player) {
-    auto found = player.CustomProperties.find(std::string(PlayerPropertyKeys::ExpectedIndex.text));
+namespace {
+
+using Keys = PlayerPropertyKeys;
+
+template <class T>
+T Read(const Rooms::RoomPlayer& player, const PlayerPropertyKey<T>& key) {
+    auto found = player.CustomProperties.find(key.name.text);
     if (found == player.CustomProperties.end())
-        return -1;
-    if (auto* value = std::get_if<std::int32_t>(&found->second))
+        return T(key.absent);
+    if (const auto value = WireValue<T>::Decode(found->second))
         return *value;
-    return -1;
+    return T(key.absent);
+}
+
+template <class T, class V>
+requires WireCompatible<V, T>
+void WriteOwn(Rooms::RoomService& rooms, const PlayerPropertyKey<T>& key, const V& value) {
+    rooms.SetLocalPlayerProperties({{std::string(key.name.text), WireValue<T>::Encode(value)}});
+}
+
+}  // namespace
+
+int RoomExtensions::GetExpectedIndex(const Rooms::RoomPlayer& player) {
+    return Read(player, Keys::ExpectedIndex);
 }
 
 void RoomExtensions::SetExpectedIndex(Rooms::RoomService& rooms, int index) {
-    rooms.SetLocalPlayerProperties(
-        {{std::string(PlayerPropertyKeys::ExpectedIndex.text), std::int32_t{index}}});
+    WriteOwn(rooms, Keys::ExpectedIndex, index);
 }
 
 std::string RoomExtensions::GetBackendId(const Rooms::RoomPlayer& player) {
-    auto found = player.CustomProperties.find(std::string(PlayerPropertyKeys::BackendId.text));
-    if (found == player.CustomProperties.end())
-        return "1";
-    if (auto* value = std::get_if<std::string>(&found->second))
-        return *value;
-    return "1";
+    return Read(player, Keys::BackendId);
 }
 
 void RoomExtensions::SetBackendId(Rooms::RoomService& rooms, const std::string& id) {
-    rooms.SetLocalPlayerProperties({{std::string(PlayerPropertyKeys::BackendId.text), id}});
+    WriteOwn(rooms, Keys::BackendId, id);
 }
 
 }  // namespace Tavrin

@@ -219,6 +219,37 @@ TEST_F(TableFixture, ASeatThatGoesMidRoundIsSettledNeverDereferenced) {
     EXPECT_EQ(p2->PlayerBalance(), 1300);
 }
 
+// The routine's pauses end it once the round cannot go on.
+TEST_F(TableFixture, TheBankerSeatGoingEndsTheRoundAsItsDepartureAtTheNextPause) {
+    auto* bank = AddSeat(0, 10000);
+    auto* p1 = AddSeat(1, 1000);
+    auto* p2 = AddSeat(2, 1000);
+    StartRound(bank, {p1, p2}, {});
+    p1->Bet(200);
+    p2->Bet(300);
+    Run(0.1);
+    world.Destroy(&bank->GetGameObject());
+    Run(30);
+    EXPECT_TRUE(world.GetLog().Contains("Banker Disconnected"));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(p1->PlayerBalance(), 1200) << "twice the bet back";
+    EXPECT_EQ(p2->PlayerBalance(), 1300);
+    EXPECT_TRUE(p1->Cards().empty()) << "nothing is dealt after the banker has gone";
+}
+
+TEST_F(TableFixture, ADisabledEngineDealsNoMore) {
+    auto* bank = AddSeat(0, 10000);
+    auto* p = AddSeat(1, 1000);
+    StartRound(bank, {p}, {});
+    p->Bet(200);
+    Run(0.1);
+    banker->SetEnabled(false);
+    Run(30);
+    EXPECT_TRUE(p->Cards().empty());
+    EXPECT_TRUE(bank->Cards().empty());
+    EXPECT_EQ(completions, 0);
+}
+
 // Bets the engine must refuse; each refused bet goes back to the seat.
 struct RefusedBet {
     const char* name;

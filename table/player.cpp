@@ -156,7 +156,7 @@ void Player::SetLocalPlayer(bool local) {
     if (!local)
         return;
     _localPlayer = true;
-    const std::string avatar = ResourceManager::AvatarUrl();
+    const std::string avatar = ResourceManager::AvatarUrl(GetWorld());
     SetAvatarUrl(avatar.empty() ? _avatarUrl : avatar);
     const int chips = _balance;  // the table controller has written the table kind's chips
     _lastUpdateChips = chips;

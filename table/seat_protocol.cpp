@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backend/resource_manager.h"
-#include "platform/engine/json_utility.h"
+#include "platform/engine/json_error.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/rooms/network_object.h"
@@ -138,7 +138,7 @@ void SeatProtocol::SetPlayerBalance(std::int32_t balance) {
         return;
     _seat._balance = balance;
     if (_seat._localPlayer) {
-        ResourceManager::EarnCoins(balance - _seat._lastUpdateChips);
+        ResourceManager::EarnCoins(_seat.GetWorld(), balance - _seat._lastUpdateChips);
         _seat._lastUpdateChips = balance;
     }
 }

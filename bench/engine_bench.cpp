@@ -6,17 +6,25 @@
 namespace {
 
 class Spinner : public Engine::Component {
-public:
+  public:
     float angle = 0;
 
-protected:
+  protected:
     void Update() override { angle += 90.0f * static_cast<float>(GetWorld().GetClock().DeltaTime()); }
 };
 
-Engine::Task LongWait() { co_await Engine::WaitForSeconds{1e9}; }
-Engine::Task PollingWait(const int& flag) { co_await Engine::WaitUntil{[&flag] { return flag != 0; }}; }
-Engine::Task Nothing() { co_return; }
-Engine::Task OneFrame() { co_await Engine::NextFrame{}; }
+Engine::Task LongWait() {
+    co_await Engine::WaitForSeconds{1e9};
+}
+Engine::Task PollingWait(const int& flag) {
+    co_await Engine::WaitUntil{[&flag] { return flag != 0; }};
+}
+Engine::Task Nothing() {
+    co_return;
+}
+Engine::Task OneFrame() {
+    co_await Engine::NextFrame{};
+}
 
 // One frame of 10,000 updating objects, each also owning one waiting frame task.
 // Reported per object: items_per_second inverted gives nanoseconds per object per frame.
@@ -28,7 +36,8 @@ void BM_FrameUpdatesAndTimedWaits(benchmark::State& state) {
         spinner->StartCoroutine(LongWait());
     }
     world.Tick(1.0 / 60);
-    for (auto _ : state) world.Tick(1.0 / 60);
+    for (auto _ : state)
+        world.Tick(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameUpdatesAndTimedWaits)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -43,7 +52,8 @@ void BM_FrameUpdatesAndPolledWaits(benchmark::State& state) {
         spinner->StartCoroutine(PollingWait(never));
     }
     world.Tick(1.0 / 60);
-    for (auto _ : state) world.Tick(1.0 / 60);
+    for (auto _ : state)
+        world.Tick(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameUpdatesAndPolledWaits)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -52,7 +62,8 @@ BENCHMARK(BM_FrameUpdatesAndPolledWaits)->Arg(10000)->Unit(benchmark::kMicroseco
 void BM_TaskStartAndFinish(benchmark::State& state) {
     Engine::World world({.seed = 1, .quietLog = true});
     auto* host = world.CreateObject("host")->AddComponent<Spinner>();
-    for (auto _ : state) host->StartCoroutine(Nothing());
+    for (auto _ : state)
+        host->StartCoroutine(Nothing());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TaskStartAndFinish);
@@ -62,7 +73,8 @@ void BM_TaskOneFrameWait(benchmark::State& state) {
     Engine::World world({.seed = 1, .quietLog = true});
     auto* host = world.CreateObject("host")->AddComponent<Spinner>();
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) host->StartCoroutine(OneFrame());
+        for (int i = 0; i < 100; ++i)
+            host->StartCoroutine(OneFrame());
         world.Tick(1.0 / 60);
     }
     state.SetItemsProcessed(state.iterations() * 100);

@@ -24,11 +24,13 @@ void BuildScreen(Engine::World& world, int count) {
     Engine::GameObject* root = UiFactory::Element(world, nullptr, "Screen");
     for (int i = 0; i < count; ++i) {
         Engine::GameObject* cell = UiFactory::Element(world, root, "Cell");
-        UiFactory::RectOf(*cell).Place({0, 0}, {0, 0}, {10.0f + (i % 10) * 126, 10.0f + (i / 10) * 70}, {120, 64});
+        UiFactory::RectOf(*cell).Place({0, 0}, {0, 0}, {10.0f + (i % 10) * 126, 10.0f + (i / 10) * 70},
+                                       {120, 64});
         Engine::Button* b = UiFactory::Button(*cell, "Button", "Bet " + std::to_string(i * 100), {110, 52});
         b->onClick.AddListener([] {});
     }
-    SharedUIManager::PopUpPanel()->ShowAsConfirm("Leave the table?", "Your bet stays until the round ends.", nullptr);
+    SharedUIManager::PopUpPanel()->ShowAsConfirm("Leave the table?", "Your bet stays until the round ends.",
+                                                 nullptr);
 }
 
 void BM_UiTick(benchmark::State& state) {

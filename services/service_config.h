@@ -24,7 +24,7 @@ struct ServiceConfig {
     std::int64_t socialTokenLifetime = 30 * 24 * 3600;
 
     int attemptsPerAddress = 300;  // log-in and sign-in requests per address and window
-    int failuresPerAccount = 10;  // wrong passwords per account and window
+    int failuresPerAccount = 10;   // wrong passwords per account and window
     std::int64_t rateWindow = 300;
 
     static ServiceConfig Default();

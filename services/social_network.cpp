@@ -125,7 +125,8 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
     std::int64_t now = _config.now();
     _storage.Write([&](StorageTransaction& tx) {
         tx.Execute(
-            "DELETE FROM social_tokens WHERE token_hash IN (SELECT token_hash FROM social_tokens WHERE expires_at <= ? "
+            "DELETE FROM social_tokens WHERE token_hash IN (SELECT token_hash FROM social_tokens WHERE "
+            "expires_at <= ? "
             "LIMIT 20)",
             {now});
         tx.Execute(

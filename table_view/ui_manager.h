@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/engine/handle.h"
+#include "platform/engine/singleton_in_scene.h"
 #include "platform/engine/task.h"
 #include "sessions/level_manager.h"
-#include "platform/engine/singleton_in_scene.h"
 
 namespace Engine {
 class Text;

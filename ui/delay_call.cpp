@@ -2,5 +2,6 @@
 
 Engine::Task DelayCall(float delay, std::function<void()> action) {
     co_await Engine::WaitForSeconds{delay};
-    if (action) action();
+    if (action)
+        action();
 }

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/task.h"
 #include "platform/engine/singleton.h"
+#include "platform/engine/task.h"
 
 class ScreenShotManager : public Engine::Singleton<ScreenShotManager> {
   public:

@@ -3,7 +3,8 @@
 namespace Engine {
 
 void Clock::BeginFrame(double realSeconds) {
-    if (realSeconds < 0) realSeconds = 0;
+    if (realSeconds < 0)
+        realSeconds = 0;
     _unscaledDeltaTime = realSeconds;
     _deltaTime = realSeconds * _timeScale;
     _unscaledTime += realSeconds;

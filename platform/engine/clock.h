@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Clock {
-public:
+  public:
     using LocalTime = std::chrono::system_clock::time_point;
 
     // Game time: scaled by TimeScale.
@@ -31,7 +31,7 @@ public:
     LocalTime LocalNow() const { return _localNow ? _localNow() : std::chrono::system_clock::now(); }
     void SetLocalTimeSource(std::function<LocalTime()> source) { _localNow = std::move(source); }
 
-private:
+  private:
     double _time = 0;
     double _deltaTime = 0;
     double _unscaledTime = 0;

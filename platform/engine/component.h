@@ -19,7 +19,7 @@
 namespace Engine {
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -44,7 +44,7 @@ public:
     void AdoptTask(std::shared_ptr<TaskState> state) { _tasks.push_back(std::move(state)); }
     void ReleaseTask(TaskState* state);
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -57,7 +57,7 @@ protected:
     // Draws this component; called in hierarchy order while active and enabled.
     virtual void OnRender(Renderer&) {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 
@@ -75,7 +75,8 @@ private:
 // A weak handle to a component of any type.
 template <class T>
 Handle<T> HandleOf(T* component) {
-    if (!component) return {};
+    if (!component)
+        return {};
     return Handle<T>(component, component->GetLifetime());
 }
 

@@ -13,7 +13,7 @@
 namespace Engine {
 
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
     Subscription(Subscription&& other) noexcept : _cancel(std::exchange(other._cancel, {})) {}
@@ -29,17 +29,18 @@ public:
     ~Subscription() { Reset(); }
 
     void Reset() {
-        if (auto cancel = std::exchange(_cancel, {})) cancel();
+        if (auto cancel = std::exchange(_cancel, {}))
+            cancel();
     }
     bool Active() const { return static_cast<bool>(_cancel); }
 
-private:
+  private:
     std::function<void()> _cancel;
 };
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
@@ -53,8 +54,9 @@ public:
         return Subscription([weak, id] {
             if (auto core = weak.lock()) {
                 auto& list = core->handlers;
-                list.erase(std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
-                           list.end());
+                list.erase(
+                    std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
+                    list.end());
             }
         });
     }
@@ -65,14 +67,15 @@ public:
         for (const auto& entry : snapshot) {
             const bool stillSubscribed = std::any_of(core->handlers.begin(), core->handlers.end(),
                                                      [&](const Entry& e) { return e.id == entry.id; });
-            if (stillSubscribed) (*entry.handler)(args...);
+            if (stillSubscribed)
+                (*entry.handler)(args...);
         }
     }
 
     bool HasHandlers() const { return !_core->handlers.empty(); }
     std::size_t HandlerCount() const { return _core->handlers.size(); }
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         std::shared_ptr<Handler> handler;

@@ -13,7 +13,7 @@ struct Lifetime {
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target, std::weak_ptr<Lifetime> lifetime) : _target(target), _lifetime(std::move(lifetime)) {}
@@ -33,7 +33,7 @@ public:
     T* RawUnchecked() const { return _target; }
     const std::weak_ptr<Lifetime>& LifetimeRef() const { return _lifetime; }
 
-private:
+  private:
     T* _target = nullptr;
     std::weak_ptr<Lifetime> _lifetime;
 };
@@ -41,7 +41,8 @@ private:
 template <class T, class U>
 Handle<T> HandleCast(const Handle<U>& handle) {
     auto* target = dynamic_cast<T*>(handle.RawUnchecked());
-    if (!target) return {};
+    if (!target)
+        return {};
     return Handle<T>(target, handle.LifetimeRef());
 }
 

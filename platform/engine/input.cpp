@@ -4,12 +4,14 @@ namespace Engine {
 
 void Input::PressKey(Key key) {
     const int k = static_cast<int>(key);
-    if (_held.insert(k).second) _down.insert(k);
+    if (_held.insert(k).second)
+        _down.insert(k);
 }
 
 void Input::ReleaseKey(Key key) {
     const int k = static_cast<int>(key);
-    if (_held.erase(k) > 0) _up.insert(k);
+    if (_held.erase(k) > 0)
+        _up.insert(k);
 }
 
 void Input::MovePointer(float x, float y) {
@@ -19,13 +21,15 @@ void Input::MovePointer(float x, float y) {
 
 void Input::PressPointer(float x, float y) {
     MovePointer(x, y);
-    if (!_pointer.down) _pointer.pressed = true;
+    if (!_pointer.down)
+        _pointer.pressed = true;
     _pointer.down = true;
 }
 
 void Input::ReleasePointer(float x, float y) {
     MovePointer(x, y);
-    if (_pointer.down) _pointer.released = true;
+    if (_pointer.down)
+        _pointer.released = true;
     _pointer.down = false;
 }
 
@@ -33,13 +37,16 @@ void Input::CancelAll() {
     _pointer.down = false;
     _pointer.pressed = false;
     _pointer.released = false;
-    for (int k : _held) _up.insert(k);
+    for (int k : _held)
+        _up.insert(k);
     _held.clear();
 }
 
 void Input::EndFrame() {
-    if (!_down.empty()) _down.clear();
-    if (!_up.empty()) _up.clear();
+    if (!_down.empty())
+        _down.clear();
+    if (!_up.empty())
+        _up.clear();
     _text.clear();
     _pointer.pressed = false;
     _pointer.released = false;

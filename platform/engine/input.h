@@ -23,17 +23,19 @@ enum class Key : int {
     Home,
     End,
 };
-constexpr Key KeyOf(char c) { return static_cast<Key>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+constexpr Key KeyOf(char c) {
+    return static_cast<Key>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
 
 struct PointerState {
-    float x = 0, y = 0;  // in the logical canvas
-    bool down = false;   // held
+    float x = 0, y = 0;     // in the logical canvas
+    bool down = false;      // held
     bool pressed = false;   // went down this frame
     bool released = false;  // went up this frame
 };
 
 class Input {
-public:
+  public:
     void PressKey(Key key);
     void ReleaseKey(Key key);
     void MovePointer(float x, float y);
@@ -53,7 +55,7 @@ public:
     // Forgets what happened this frame (keys that went down or up, typed text).
     void EndFrame();
 
-private:
+  private:
     std::unordered_set<int> _down, _held, _up;
     PointerState _pointer;
     std::string _text;

@@ -7,8 +7,9 @@
 namespace Engine {
 
 class InvalidOperation : public std::logic_error {
-public:
-    explicit InvalidOperation(const std::string& message = "Operation is not valid due to the current state of the object.")
+  public:
+    explicit InvalidOperation(
+        const std::string& message = "Operation is not valid due to the current state of the object.")
         : std::logic_error(message) {}
 };
 

@@ -6,7 +6,8 @@ namespace Engine {
 
 void Log::Write(std::string_view line) {
     if (_keep > 0) {
-        if (_history.size() >= _keep) _history.erase(_history.begin());
+        if (_history.size() >= _keep)
+            _history.erase(_history.begin());
         _history.emplace_back(line);
     }
     if (_sink) {
@@ -18,7 +19,8 @@ void Log::Write(std::string_view line) {
 
 bool Log::Contains(std::string_view text) const {
     for (const auto& line : _history)
-        if (line.find(text) != std::string::npos) return true;
+        if (line.find(text) != std::string::npos)
+            return true;
     return false;
 }
 

@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     void Write(std::string_view line);
@@ -24,7 +24,7 @@ public:
     const std::vector<std::string>& History() const { return _history; }
     bool Contains(std::string_view text) const;
 
-private:
+  private:
     Sink _sink;
     bool _quiet = false;
     std::size_t _keep = 0;

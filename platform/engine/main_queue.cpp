@@ -3,21 +3,24 @@
 namespace Engine {
 
 void MainQueue::Post(std::function<void()> callback) {
-    if (!callback) return;
+    if (!callback)
+        return;
     std::lock_guard lock(_mutex);
     _pending.push_back(std::move(callback));
     _hasPending.store(true, std::memory_order_release);
 }
 
 std::size_t MainQueue::Drain() {
-    if (!_hasPending.load(std::memory_order_acquire)) return 0;
+    if (!_hasPending.load(std::memory_order_acquire))
+        return 0;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(_mutex);
         batch.swap(_pending);
         _hasPending.store(false, std::memory_order_relaxed);
     }
-    for (auto& callback : batch) callback();
+    for (auto& callback : batch)
+        callback();
     return batch.size();
 }
 

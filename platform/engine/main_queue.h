@@ -11,13 +11,13 @@
 namespace Engine {
 
 class MainQueue {
-public:
+  public:
     void Post(std::function<void()> callback);
     // Runs what was posted before the call; callbacks posted while draining wait for the next drain.
     std::size_t Drain();
     bool Empty() const;
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _pending;
     std::atomic<bool> _hasPending{false};  // lets an empty drain skip the lock

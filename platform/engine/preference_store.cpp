@@ -18,16 +18,19 @@ namespace fs = std::filesystem;
 
 std::string WriteFileAtomically(const fs::path& path, const std::string& text, bool privateFile) {
     std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
     const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, privateFile ? 0600 : 0644);
-    if (fd < 0) return "cannot create " + temp.string() + ": " + std::strerror(errno);
+    if (fd < 0)
+        return "cannot create " + temp.string() + ": " + std::strerror(errno);
     const char* data = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const std::string reason = std::strerror(errno);
             ::close(fd);
             ::unlink(temp.c_str());
@@ -60,16 +63,19 @@ namespace {
 // Parses the file form {"key":{"i":1}|{"f":0.5}|{"s":"text"},...}; throws JsonError when damaged.
 std::map<std::string, std::variant<int, float, std::string>> ParsePrefs(const std::string& text) {
     const Json tree = JsonUtility::Parse(text);
-    if (!tree.is_object()) throw JsonError("the top level is not an object");
+    if (!tree.is_object())
+        throw JsonError("the top level is not an object");
     std::map<std::string, std::variant<int, float, std::string>> values;
     for (const auto& [key, entry] : tree.items()) {
-        if (!entry.is_object() || entry.size() != 1) throw JsonError("entry '" + key + "' is malformed");
+        if (!entry.is_object() || entry.size() != 1)
+            throw JsonError("entry '" + key + "' is malformed");
         const auto only = entry.begin();
         const std::string& type = only.key();
         const Json& value = only.value();
         if (type == "i" && value.is_number_integer()) {
             const auto v = value.get<std::int64_t>();
-            if (v < INT32_MIN || v > INT32_MAX) throw JsonError("entry '" + key + "' is out of range");
+            if (v < INT32_MIN || v > INT32_MAX)
+                throw JsonError("entry '" + key + "' is out of range");
             values[key] = static_cast<int>(v);
         } else if (type == "f" && value.is_number()) {
             values[key] = value.get<float>();
@@ -83,9 +89,11 @@ std::map<std::string, std::variant<int, float, std::string>> ParsePrefs(const st
 }
 }  // namespace
 
-PreferenceStore::PreferenceStore(fs::path file, Log& log) : _file(std::move(file)), _opened(OpenResult::Fresh) {
+PreferenceStore::PreferenceStore(fs::path file, Log& log)
+    : _file(std::move(file)), _opened(OpenResult::Fresh) {
     std::error_code ec;
-    if (!fs::exists(_file, ec)) return;
+    if (!fs::exists(_file, ec))
+        return;
     std::ifstream in(_file, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
@@ -104,9 +112,11 @@ PreferenceStore::PreferenceStore(fs::path file, Log& log) : _file(std::move(file
                                .count();
         _setAside = _file.string() + ".damaged-" + std::to_string(stamp);
         fs::rename(_file, _setAside, ec);
-        if (ec) _setAside.clear();
+        if (ec)
+            _setAside.clear();
         log.Write("Preferences damaged (" + std::string(e.what()) + "): " +
-                  (_setAside.empty() ? "could not set the file aside; " : "set aside as " + _setAside.string() + "; ") +
+                  (_setAside.empty() ? "could not set the file aside; "
+                                     : "set aside as " + _setAside.string() + "; ") +
                   "using defaults");
         _opened = OpenResult::Damaged;
         _values.clear();
@@ -115,21 +125,24 @@ PreferenceStore::PreferenceStore(fs::path file, Log& log) : _file(std::move(file
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     auto found = _values.find(key);
-    if (found == _values.end()) return defaultValue;
+    if (found == _values.end())
+        return defaultValue;
     const int* v = std::get_if<int>(&found->second);
     return v ? *v : defaultValue;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
     auto found = _values.find(key);
-    if (found == _values.end()) return defaultValue;
+    if (found == _values.end())
+        return defaultValue;
     const float* v = std::get_if<float>(&found->second);
     return v ? *v : defaultValue;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
     auto found = _values.find(key);
-    if (found == _values.end()) return defaultValue;
+    if (found == _values.end())
+        return defaultValue;
     const std::string* v = std::get_if<std::string>(&found->second);
     return v ? *v : defaultValue;
 }
@@ -155,7 +168,8 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-    if (_values.erase(key) > 0) Changed();
+    if (_values.erase(key) > 0)
+        Changed();
 }
 
 void PreferenceStore::DeleteAll() {
@@ -183,7 +197,8 @@ bool PreferenceStore::Save(Log& log) {
     }
     const std::string error = WriteFileAtomically(_file, Serialize());
     if (!error.empty()) {
-        log.Write("Preferences not saved (" + error + "); they stay in memory and are saved after the next change");
+        log.Write("Preferences not saved (" + error +
+                  "); they stay in memory and are saved after the next change");
         _lastSaveFailed = true;
         return false;
     }
@@ -193,7 +208,8 @@ bool PreferenceStore::Save(Log& log) {
 }
 
 void PreferenceStore::SaveIfDirty(Log& log) {
-    if (_dirty && !_lastSaveFailed) Save(log);
+    if (_dirty && !_lastSaveFailed)
+        Save(log);
 }
 
 }  // namespace Engine

@@ -15,7 +15,7 @@ namespace Engine {
 class Log;
 
 class PreferenceStore {
-public:
+  public:
     enum class OpenResult { Memory, Fresh, Loaded, Damaged };
 
     PreferenceStore() = default;
@@ -44,7 +44,7 @@ public:
     // The file's text form; exposed for tests and tools.
     std::string Serialize() const;
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     void Changed();
 
@@ -58,6 +58,7 @@ private:
 
 // Writes text to path atomically: a temporary file in the same folder, flushed, then renamed.
 // Returns an empty string on success, else the reason.
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::string& text, bool privateFile = false);
+std::string WriteFileAtomically(const std::filesystem::path& path, const std::string& text,
+                                bool privateFile = false);
 
 }  // namespace Engine

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> MemoryProtectedStore::Get(const std::string& key) {
     auto found = _values.find(key);
-    if (found == _values.end()) return std::nullopt;
+    if (found == _values.end())
+        return std::nullopt;
     return found->second;
 }
 
@@ -33,7 +34,8 @@ bool MemoryProtectedStore::Delete(const std::string& key) {
 namespace {
 std::optional<std::string> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
@@ -57,13 +59,16 @@ EncryptedFileStore::EncryptedFileStore(fs::path folder, Log& log) : _folder(std:
         else
             _log.Write("Protected values are not kept: " + error);
     } else {
-        _log.Write("Protected values unavailable: " + keyFile.string() + " is damaged; delete it to start afresh");
+        _log.Write("Protected values unavailable: " + keyFile.string() +
+                   " is damaged; delete it to start afresh");
     }
 }
 
 bool EncryptedFileStore::Load() {
-    if (_loaded) return true;
-    if (_key.empty()) return false;
+    if (_loaded)
+        return true;
+    if (_key.empty())
+        return false;
     const fs::path file = _folder / "protected.bin";
     auto sealed = ReadAll(file);
     if (!sealed) {
@@ -79,13 +84,15 @@ bool EncryptedFileStore::Load() {
     const auto* cipher = nonce + crypto_secretbox_NONCEBYTES;
     const std::size_t cipherLength = sealed->size() - crypto_secretbox_NONCEBYTES;
     std::string plain(cipherLength - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherLength, nonce,
-                                   reinterpret_cast<const unsigned char*>(_key.data())) != 0) {
-        _log.Write("Protected values damaged: " + file.string() + " does not open with its key; they are ignored");
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherLength,
+                                   nonce, reinterpret_cast<const unsigned char*>(_key.data())) != 0) {
+        _log.Write("Protected values damaged: " + file.string() +
+                   " does not open with its key; they are ignored");
         _loaded = true;
         return true;
     }
-    if (auto values = JsonUtility::TryFromJson<std::map<std::string, std::string>>(plain)) _values = *values;
+    if (auto values = JsonUtility::TryFromJson<std::map<std::string, std::string>>(plain))
+        _values = *values;
     _loaded = true;
     return true;
 }
@@ -95,8 +102,9 @@ bool EncryptedFileStore::Store() {
     std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), nonce, reinterpret_cast<const unsigned char*>(_key.data()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                          reinterpret_cast<const unsigned char*>(_key.data()));
     const std::string error = WriteFileAtomically(_folder / "protected.bin", sealed, /*privateFile=*/true);
     if (!error.empty()) {
         _log.Write("Protected value not saved: " + error);
@@ -106,29 +114,36 @@ bool EncryptedFileStore::Store() {
 }
 
 std::optional<std::string> EncryptedFileStore::Get(const std::string& key) {
-    if (!Load()) return std::nullopt;
+    if (!Load())
+        return std::nullopt;
     auto found = _values.find(key);
-    if (found == _values.end()) return std::nullopt;
+    if (found == _values.end())
+        return std::nullopt;
     return found->second;
 }
 
 bool EncryptedFileStore::Set(const std::string& key, const std::string& value) {
-    if (!Load()) return false;
+    if (!Load())
+        return false;
     auto previous = _values;
     _values[key] = value;
-    if (Store()) return true;
+    if (Store())
+        return true;
     _values = std::move(previous);
     return false;
 }
 
 bool EncryptedFileStore::Delete(const std::string& key) {
-    if (!Load()) return false;
-    if (_values.erase(key) == 0) return true;
+    if (!Load())
+        return false;
+    if (_values.erase(key) == 0)
+        return true;
     return Store();
 }
 
 std::unique_ptr<ProtectedStore> OpenProtectedStore(const fs::path& dataDir, Log& log) {
-    if (auto service = SecretServiceStore::Open(dataDir.string())) return service;
+    if (auto service = SecretServiceStore::Open(dataDir.string()))
+        return service;
     return std::make_unique<EncryptedFileStore>(dataDir, log);
 }
 

@@ -14,7 +14,7 @@ namespace Engine {
 class Log;
 
 class ProtectedStore {
-public:
+  public:
     virtual ~ProtectedStore() = default;
     virtual std::optional<std::string> Get(const std::string& key) = 0;
     // False (the value is not kept) when the store cannot be written.
@@ -24,27 +24,27 @@ public:
 };
 
 class MemoryProtectedStore : public ProtectedStore {
-public:
+  public:
     std::optional<std::string> Get(const std::string& key) override;
     bool Set(const std::string& key, const std::string& value) override;
     bool Delete(const std::string& key) override;
     std::string Kind() const override { return "memory"; }
 
-private:
+  private:
     std::map<std::string, std::string> _values;
 };
 
 // Values in <folder>/protected.bin, sealed with a secret key kept in <folder>/protected.key
 // (both readable by the owner only).
 class EncryptedFileStore : public ProtectedStore {
-public:
+  public:
     EncryptedFileStore(std::filesystem::path folder, Log& log);
     std::optional<std::string> Get(const std::string& key) override;
     bool Set(const std::string& key, const std::string& value) override;
     bool Delete(const std::string& key) override;
     std::string Kind() const override { return "encrypted file"; }
 
-private:
+  private:
     bool Load();
     bool Store();
 

@@ -7,7 +7,7 @@
 namespace Engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x7a5c1e2b9d3f4a61ULL) { Seed(seed); }
 
     void Seed(std::uint64_t seed);
@@ -20,7 +20,7 @@ public:
     // A float in [0, 1].
     float Value();
 
-private:
+  private:
     std::uint64_t _state[4];
 };
 

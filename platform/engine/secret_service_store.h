@@ -9,7 +9,7 @@
 namespace Engine {
 
 class SecretServiceStore : public ProtectedStore {
-public:
+  public:
     // Null when no session bus or no secret service answers.
     static std::unique_ptr<SecretServiceStore> Open(const std::string& scope);
 
@@ -18,7 +18,7 @@ public:
     bool Delete(const std::string& key) override;
     std::string Kind() const override { return "secret service"; }
 
-private:
+  private:
     explicit SecretServiceStore(std::string scope) : _scope(std::move(scope)) {}
     std::string _scope;  // keeps the values of different data directories apart
 };

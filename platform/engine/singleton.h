@@ -8,14 +8,14 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/world.h"
 #include "platform/engine/instance_access.h"
+#include "platform/engine/world.h"
 
 namespace Engine {
 
 template <class T>
 class Singleton : public Component, public InstanceAccess<T> {
-protected:
+  protected:
     virtual void OnInit() {}
 
     void Awake() override {

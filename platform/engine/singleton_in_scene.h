@@ -6,24 +6,26 @@
 // Derived classes that override Awake or OnDestroy call the base version.
 
 #include "platform/engine/component.h"
+#include "platform/engine/instance_access.h"
 #include "platform/engine/invalid_operation.h"
 #include "platform/engine/world.h"
-#include "platform/engine/instance_access.h"
 
 namespace Engine {
 
 template <class T>
 class SingletonInScene : public Component, public InstanceAccess<T> {
-protected:
+  protected:
     void Awake() override {
         World& world = GetWorld();
-        if (world.GetInstance<T>()) throw InvalidOperation("Duplicated Objects");
+        if (world.GetInstance<T>())
+            throw InvalidOperation("Duplicated Objects");
         world.SetInstance<T>(static_cast<T*>(this));
     }
 
     void OnDestroy() override {
         World& world = GetWorld();
-        if (world.GetInstance<T>() == static_cast<T*>(this)) world.SetInstance<T>(nullptr);
+        if (world.GetInstance<T>() == static_cast<T*>(this))
+            world.SetInstance<T>(nullptr);
     }
 };
 

@@ -6,9 +6,9 @@
 //
 // Derived classes that override OnEnable or OnDisable call the base version.
 
+#include "platform/engine/singleton_in_scene.h"
 #include "platform/rooms/room_callbacks.h"
 #include "platform/rooms/room_service.h"
-#include "platform/engine/singleton_in_scene.h"
 
 namespace Rooms {
 

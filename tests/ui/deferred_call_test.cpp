@@ -11,7 +11,7 @@ using Engine::World;
 class Host : public Engine::Component {};
 
 class DeferredCallTest : public ::testing::Test {
-protected:
+  protected:
     World world{{.seed = 1, .quietLog = true}};
     World::Scope scope{world};
     Host* host = world.CreateObject("host")->AddComponent<Host>();
@@ -48,7 +48,12 @@ TEST_F(DeferredCallTest, LateCallChecksAtOnceThenEveryFrameAndRemovesItself) {
     ASSERT_TRUE(own->OwnsHost());
     EXPECT_EQ(own->GetGameObject().Name(), "LateCall");
     auto ownObject = own->GetGameObject().GetHandle();
-    own->Call([&] { ++checks; return ready; }, [&] { ++finished; });
+    own->Call(
+        [&] {
+            ++checks;
+            return ready;
+        },
+        [&] { ++finished; });
     EXPECT_EQ(checks, 1);
     world.Tick(0.01);
     world.Tick(0.01);

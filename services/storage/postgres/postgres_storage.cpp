@@ -26,7 +26,9 @@ PostgresStorage::PostgresStorage(std::string connection, int connections)
 
 PostgresStorage::~PostgresStorage() = default;
 
-std::string PostgresStorage::Describe() const { return "postgresql:" + _name; }
+std::string PostgresStorage::Describe() const {
+    return "postgresql:" + _name;
+}
 
 std::unique_ptr<PostgresStorage::Connection> PostgresStorage::Acquire() {
     std::unique_lock lock(_poolMutex);
@@ -88,7 +90,11 @@ void PostgresStorage::Run(const Work& work) {
 
 // Reads run each statement on its own snapshot, which spares the BEGIN and COMMIT round trips
 // that would otherwise triple the cost of the one-statement reads behind every request.
-void PostgresStorage::Read(const Work& work) { Run<pqxx::nontransaction>(work); }
-void PostgresStorage::Write(const Work& work) { Run<pqxx::work>(work); }
+void PostgresStorage::Read(const Work& work) {
+    Run<pqxx::nontransaction>(work);
+}
+void PostgresStorage::Write(const Work& work) {
+    Run<pqxx::work>(work);
+}
 
 }  // namespace Tavrin::Services

@@ -42,7 +42,8 @@ TEST(MainQueueTest, CallbacksPostedFromOtherThreadsRunOnDrain) {
     Engine::MainQueue queue;
     int ran = 0;
     std::thread worker([&] {
-        for (int i = 0; i < 100; ++i) queue.Post([&ran] { ++ran; });
+        for (int i = 0; i < 100; ++i)
+            queue.Post([&ran] { ++ran; });
     });
     worker.join();
     EXPECT_EQ(ran, 0);

@@ -12,10 +12,10 @@ using Engine::World;
 std::vector<std::string> journal;
 
 class Recorder : public Engine::Component {
-public:
+  public:
     explicit Recorder(std::string name) : _name(std::move(name)) {}
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -24,13 +24,13 @@ protected:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) { journal.push_back(_name + "." + hook); }
     std::string _name;
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal.clear(); }
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
     World world{{.seed = 1, .quietLog = true}};
@@ -111,9 +111,10 @@ TEST_F(LifecycleTest, TemplatesAreInstantiatedByName) {
 
 TEST_F(LifecycleTest, ObjectsCreatedDuringUpdateStartNextFrame) {
     class Spawner : public Engine::Component {
-    protected:
+      protected:
         void Update() override {
-            if (!_done) GetWorld().CreateObject("spawned")->AddComponent<Recorder>("s");
+            if (!_done)
+                GetWorld().CreateObject("spawned")->AddComponent<Recorder>("s");
             _done = true;
         }
         bool _done = false;

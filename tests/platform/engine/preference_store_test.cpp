@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using Engine::PreferenceStore;
 
 class PreferenceStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tavrin-prefs-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -63,8 +63,9 @@ TEST_F(PreferenceStoreTest, ValuesSurviveASaveAndKeepTheirTypes) {
 }
 
 TEST_F(PreferenceStoreTest, ADamagedFileIsSetAsideAndDefaultsAreUsed) {
-    const std::string damaged[] = {"{\"Coins\":{\"i\":5", "", "[]", "{\"Coins\":5}", "{\"Coins\":{\"x\":1}}",
-                                   std::string("\0\0\xff", 3)};
+    const std::string damaged[] = {
+        "{\"Coins\":{\"i\":5",     "", "[]", "{\"Coins\":5}", "{\"Coins\":{\"x\":1}}",
+        std::string("\0\0\xff", 3)};
     for (const auto& text : damaged) {
         { std::ofstream(file, std::ios::binary) << text; }
         PreferenceStore prefs(file, log);
@@ -104,7 +105,8 @@ TEST_F(PreferenceStoreTest, AKillDuringSavingNeverLeavesACorruptFile) {
             PreferenceStore prefs(file, quiet);
             for (int i = 0;; ++i) {
                 prefs.SetInt("Counter", i);
-                prefs.SetString("Payload", std::string(20000 + (i % 7) * 3000, static_cast<char>('a' + i % 26)));
+                prefs.SetString("Payload",
+                                std::string(20000 + (i % 7) * 3000, static_cast<char>('a' + i % 26)));
                 prefs.Save(quiet);
             }
         }
@@ -112,7 +114,8 @@ TEST_F(PreferenceStoreTest, AKillDuringSavingNeverLeavesACorruptFile) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (!fs::exists(file)) continue;  // killed before the first rename
+        if (!fs::exists(file))
+            continue;  // killed before the first rename
         PreferenceStore prefs(file, log);
         ASSERT_EQ(prefs.Opened(), PreferenceStore::OpenResult::Loaded) << "round " << round;
         const int counter = prefs.GetInt("Counter", -1);

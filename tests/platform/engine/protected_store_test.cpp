@@ -27,7 +27,7 @@ TEST(ProtectedStoreTest, EncryptedFileKeepsValuesPrivateAndAcrossRuns) {
     std::ifstream in(dir / "protected.bin", std::ios::binary);
     const std::string sealed((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(sealed.find("hunter2"), std::string::npos);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat((dir / "protected.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "the key must be readable by its owner only";
     {

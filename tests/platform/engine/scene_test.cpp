@@ -41,7 +41,7 @@ TEST(SceneTest, ALoadAskedForInsideAFrameHappensAtItsEnd) {
     world.RegisterScene("Main", [](World& w) { w.CreateObject("table"); });
     static bool stillHere = false;
     class Loader : public Engine::Component {
-    protected:
+      protected:
         void Update() override {
             GetWorld().LoadScene("Main");
             stillHere = GetGameObject().IsAlive();

@@ -13,7 +13,7 @@ using Engine::World;
 class Host : public Engine::Component {};
 
 class TaskTest : public ::testing::Test {
-protected:
+  protected:
     TaskTest() {
         world.GetLog().KeepHistory(50);
         host = world.CreateObject("host")->AddComponent<Host>();
@@ -63,10 +63,12 @@ TEST_F(TaskTest, StopsWithItsObjectAndNeverResumesAfterwards) {
         c.end(world, owner);
         EXPECT_FALSE(handle.IsRunning()) << c.name;
         const auto before = seen.size();
-        for (int i = 0; i < 5; ++i) world.Tick(0.01);
+        for (int i = 0; i < 5; ++i)
+            world.Tick(0.01);
         EXPECT_EQ(seen.size(), before) << c.name;
         parent->SetActive(true);
-        if (auto* alive = ownerHandle.Get()) alive->GetGameObject().SetActive(true);
+        if (auto* alive = ownerHandle.Get())
+            alive->GetGameObject().SetActive(true);
         world.Tick(0.01);
         EXPECT_EQ(seen.size(), before) << c.name << ": a stopped task came back";
         world.Destroy(parent);
@@ -84,7 +86,8 @@ Task SelfDeactivating(Host& host, int& after) {
 TEST_F(TaskTest, TaskThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
     int after = 0;
     host->StartCoroutine(SelfDeactivating(*host, after));
-    for (int i = 0; i < 4; ++i) world.Tick(0.01);
+    for (int i = 0; i < 4; ++i)
+        world.Tick(0.01);
     EXPECT_EQ(after, 1);
     EXPECT_EQ(world.Tasks().RunningCount(), 0u);
 }
@@ -106,7 +109,8 @@ TEST_F(TaskTest, ScaledWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
     ASSERT_EQ(wokeAt.size(), 1u);
     EXPECT_NEAR(wokeAt[0], 1.0, 0.1 + 1e-9);
     const double realStart = world.GetClock().UnscaledTime();
-    while (wokeAt.size() < 2 && world.GetClock().FrameCount() < 1000) world.Tick(0.05);
+    while (wokeAt.size() < 2 && world.GetClock().FrameCount() < 1000)
+        world.Tick(0.05);
     ASSERT_EQ(wokeAt.size(), 2u);
     EXPECT_GE(wokeAt[1] - realStart, 1.0 - 1e-9);
     EXPECT_LT(wokeAt[1] - realStart, 1.05 + 1e-9);
@@ -145,7 +149,8 @@ TEST_F(TaskTest, AwaitsAnotherTaskAndAConditionInOrder) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1}));
     world.FastForward(1.0, 0.1);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
-    while (seen.size() <= 10) seen.push_back(9);
+    while (seen.size() <= 10)
+        seen.push_back(9);
     world.Tick(0.01);
     EXPECT_EQ(seen.back(), 4);
 }
@@ -161,7 +166,8 @@ TEST_F(TaskTest, AnExceptionEndsOnlyItsTaskAndIsLogged) {
     std::vector<int> seen;
     host->StartCoroutine(Throwing(reached));
     host->StartCoroutine(Steps(seen, 3));
-    for (int i = 0; i < 5; ++i) world.Tick(0.01);
+    for (int i = 0; i < 5; ++i)
+        world.Tick(0.01);
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(seen.back(), -1);
     EXPECT_TRUE(world.GetLog().Contains("Frame task failed: deck ran out"));
@@ -182,7 +188,8 @@ TEST_F(TaskTest, StopCoroutineEndsOneTaskOnly) {
     auto first = host->StartCoroutine(Steps(a, 10));
     host->StartCoroutine(Steps(b, 2));
     host->StopCoroutine(first);
-    for (int i = 0; i < 3; ++i) world.Tick(0.01);
+    for (int i = 0; i < 3; ++i)
+        world.Tick(0.01);
     EXPECT_EQ(a, (std::vector<int>{0}));
     EXPECT_EQ(b.back(), -1);
 }

@@ -7,8 +7,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/rooms/network_object.h"
-#include "platform/rooms/offline_rooms.h"
 #include "platform/rooms/network_singleton_in_scene.h"
+#include "platform/rooms/offline_rooms.h"
 
 namespace {
 

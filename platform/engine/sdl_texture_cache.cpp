@@ -10,6 +10,22 @@
 
 namespace Engine {
 
+namespace {
+
+// A blended, smoothly scaled texture of premultiplied ARGB pixels; nullptr when SDL refuses it.
+SDL_Texture* Upload(SDL_Renderer* renderer, const std::vector<std::uint32_t>& argb, int w, int h) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture)
+        return nullptr;
+    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+}  // namespace
+
 SdlTextureCache::~SdlTextureCache() {
     for (auto& [key, t] : _masks)
         SDL_DestroyTexture(t.texture);
@@ -46,13 +62,9 @@ SDL_Texture* SdlTextureCache::Picture(const Texture& picture, float scale) {
     for (int y = 0; y < pixels.height; ++y)
         std::copy_n(pixels.argb.begin() + static_cast<std::ptrdiff_t>(y) * pixels.width, pixels.width,
                     padded.begin() + static_cast<std::ptrdiff_t>(y + 1) * w + 1);
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture = Upload(_renderer, padded, w, h);
     if (!texture)
         return nullptr;
-    SDL_UpdateTexture(texture, nullptr, padded.data(), w * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     _pictures[key] = CachedTexture{texture, _frame};
     if (solid)
         _opaque.insert(texture);
@@ -82,13 +94,9 @@ SDL_Texture* SdlTextureCache::Mask(int r, int half, int thickness, int& extent) 
             pixels[static_cast<std::size_t>(y) * size + x] =
                 (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | 0xFFFFFFu;
         }
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    SDL_Texture* texture = Upload(_renderer, pixels, size, size);
     if (!texture)
         return nullptr;
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), size * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     _masks[key] = CachedTexture{texture, _frame};
     return texture;
 }

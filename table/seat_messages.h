@@ -9,8 +9,8 @@
 namespace Tavrin {
 
 // The seat messages: the whole vocabulary a seat object speaks on every client of a room. Each
-//                                          name                      sent by    kept    arguments
-// who rebuild the seat from them; each action message is sent once and not kept. The seat's
+// state message is kept (the latest of its name), so that clients who join later rebuild the seat
+// from them; each action message is sent once and not kept. The seat's
 // owner sends what its controller decides; the round engine's client and the master client
 // also write the seats they do not own (cards, results, balances; seating and resets).
 //

@@ -112,6 +112,12 @@ ApiResponse ApiRouter::Error(int status, const std::string& code, const std::str
     return {status, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), code, ""};
 }
 
+bool ApiRouter::HashesPassword(const ApiRequest& request) {
+    return request.method == "POST" &&
+           (request.path == "/api/auth/email" || request.path == "/api/auth/register" ||
+            request.path == "/social/oauth/token");
+}
+
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {
     try {
         return Dispatch(request);

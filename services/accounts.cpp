@@ -139,7 +139,7 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
         throw WrongCredentials();
     }
     std::string account = "email:" + normalized;
-    _limiter.CheckAccount(account);
+    _limiter.ReserveFailure(account, address);
     std::string playerId, hash;
     _storage.Read([&](StorageTransaction& tx) {
         auto rows =
@@ -154,10 +154,9 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
         _hasher.VerifyDummy(password.substr(0, MAX_PASSWORD));
     else
         valid = _hasher.Verify(hash, password);
-    if (!valid) {
-        _limiter.CountFailure(account);
+    if (!valid)
         throw WrongCredentials();
-    }
+    _limiter.ReleaseFailure(account, address);
     LoginResult result;
     _storage.Write([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false); });
     return result;

@@ -126,6 +126,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void Read() {
         if (_server.stopping)
             return Close();
+        _head = false;
         _parser.emplace();
         _parser->body_limit(_server.options.bodyLimit);
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
@@ -149,6 +150,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return Close();
 
         auto& request = _parser->get();
+        _head = request.method() == http::verb::head;
         auto now = TokenBucket::Clock::now();
         auto wait = _budget.Take(now);
         if (wait == TokenBucket::Clock::duration::zero())
@@ -234,6 +236,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _response.keep_alive(keepAlive);
         _response.body() = answer.body;
         _response.prepare_payload();
+        // The length stays what it would be for a GET; the body is not sent.
+        if (_head)
+            _response.body().clear();
         if (!_refused)
             _stream.expires_after(_server.options.limits.idleTimeout);
         http::async_write(_stream, _response,
@@ -275,6 +280,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     TokenBucket _budget;
     bool _reading = false;
     bool _refused = false;
+    bool _head = false;
     std::array<char, 4096> _scratch{};
 };
 

@@ -84,7 +84,7 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
     if (!displayName.empty()) {
         auto normalized = DisplayNamePolicy::Normalize(displayName);
         if (!normalized)
-            throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+            throw ServiceError(ErrorCode::InvalidDisplayName, DisplayNamePolicy::Problem(displayName));
         name = *normalized;
     }
     std::string deviceHash = SecureRandom::Hash(deviceId);
@@ -108,7 +108,7 @@ LoginResult Accounts::Register(const std::string& displayName, const std::string
     _limiter.CountAttempt(address);
     auto name = DisplayNamePolicy::Normalize(displayName);
     if (!name)
-        throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+        throw ServiceError(ErrorCode::InvalidDisplayName, DisplayNamePolicy::Problem(displayName));
     std::string normalized = NormalizeEmail(email);
     if (password.size() < MIN_PASSWORD || password.size() > MAX_PASSWORD)
         throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 to 128 characters.");

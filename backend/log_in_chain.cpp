@@ -1,5 +1,7 @@
 #include "backend/log_in_chain.h"
 
+#include <set>
+
 #include "backend/backend_manager.h"
 #include "backend/device_secret.h"
 #include "backend/pref_manager.h"
@@ -18,7 +20,13 @@ const std::string NO_AVATAR;
 }  // namespace
 
 BackendError LogInChain::FirstRequestFailed(BackendError error) {
-    _manager.SetMLoginMethod(LoginMethod::None);
+    // An outage or a server in trouble says nothing about the credentials: the next start, with
+    // the server back, logs in with them again. Any other refusal forgets the method.
+    static const std::set<std::string> transient = {"ConnectionError",    "HttpError",
+                                                    "InternalError",      "NotImplemented",
+                                                    "ServiceUnavailable", "TooManyRequests"};
+    if (!transient.contains(error.error))
+        _manager.SetMLoginMethod(LoginMethod::None);
     return error;
 }
 

@@ -42,6 +42,7 @@ class LogInChain {
     Step Continue(LoginMethod method, std::string playerId, std::string recommendedName,
                   std::string avatarUrl, bool newlyCreated);
     // A first request failed: the remembered method is forgotten.
+    // Forgets the remembered method unless the failure was the network's or the server's.
     BackendError FirstRequestFailed(BackendError error);
     // The token the social network holds, or the one its log-in gives; none when it gives none.
     Engine::SubTask<std::optional<SocialAccessToken>> SocialToken(SocialManager& social);

@@ -299,7 +299,9 @@ int main(int argc, char** argv) {
     options.threads = threads;
     options.logRequests = false;
     options.config.attemptsPerAddress = INT_MAX;
-    options.limits = {1e9, 1e9, 1 << 20, 1 << 20, std::chrono::milliseconds(30000)};
+    options.limits = {
+        1e9, 1e9, 1 << 20, 1 << 20, std::chrono::milliseconds(30000), std::chrono::milliseconds(2000),
+        1e9, 1e9};
     Tavrin::Server::TavrinServer server(options);
     std::uint16_t serverPort = server.Start();
     seed(server.GetServices().GetStorage());

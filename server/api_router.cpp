@@ -15,6 +15,8 @@
 #include "services/server_services.h"
 #include "services/service_error.h"
 #include "services/sessions.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_transaction.h"
 #include "services/title_data.h"
 
 namespace Tavrin::Server {
@@ -112,6 +114,12 @@ ApiResponse ApiRouter::Error(int status, const std::string& code, const std::str
     return {status, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), code, ""};
 }
 
+bool ApiRouter::HashesPassword(const ApiRequest& request) {
+    return request.method == "POST" &&
+           (request.path == "/api/auth/email" || request.path == "/api/auth/register" ||
+            request.path == "/social/oauth/token");
+}
+
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {
     try {
         return Dispatch(request);
@@ -137,7 +145,20 @@ ApiResponse ApiRouter::Dispatch(const ApiRequest& request) const {
     auto& accounts = _services.GetAccounts();
     if (path == "/health") {
         RequireGet(request);
-        return JsonResponse({{"status", "ok"}});
+        // A load balancer takes the server out while its database does not answer.
+        bool answers = true;
+        try {
+            _services.GetStorage().Read([](Services::StorageTransaction& tx) { tx.Query("SELECT 1"); });
+        } catch (const std::exception&) {
+            answers = false;
+        }
+        if (answers)
+            return JsonResponse({{"status", "ok"}, {"database", "ok"}});
+        Json json{{"status", "unavailable"},
+                  {"database", "unavailable"},
+                  {"error", "ServiceUnavailable"},
+                  {"errorMessage", "The server cannot reach its database. Please try again later."}};
+        return {503, "application/json", json.dump(), "ServiceUnavailable", ""};
     }
     if (path == "/metrics") {
         RequireGet(request);

@@ -27,6 +27,9 @@ class ApiRouter {
 
     ApiResponse Handle(const ApiRequest& request) const;
 
+    // True for the requests that check or hash a password, which the transport runs apart.
+    static bool HashesPassword(const ApiRequest& request);
+
     static ApiResponse Error(int status, const std::string& code, const std::string& message);
 
   private:

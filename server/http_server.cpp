@@ -20,6 +20,7 @@
 #include "server/token_bucket.h"
 #include "server/upgrade_request.h"
 #include "server/websocket_endpoint.h"
+#include "server/work_pool.h"
 
 namespace Tavrin::Server {
 
@@ -43,14 +44,25 @@ struct HttpServer::Impl {
     std::mutex connectionsMutex;
     std::condition_variable connectionsGone;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
-    // Open connections per address, those refused for being over the limit not counted.
+    // Connections being served, in all and per address; those refused for being over an
+    // address's cap are counted apart, so that they never take a slot of anyone else.
+    int served = 0;
     std::unordered_map<std::string, int> perAddress;
+    std::unordered_map<std::string, int> refusing;
+
+    std::mutex budgetsMutex;
+    std::unordered_map<std::string, TokenBucket> addressBudgets;
+    // Takes a token from the budget of `address`, as TokenBucket::Take.
+    TokenBucket::Clock::duration TakeForAddress(const std::string& address,
+                                                TokenBucket::Clock::time_point now);
 
     // Declared last so that they go first: connections still queued in the context reach the
     // members above when they are destroyed.
     net::io_context io;
     std::optional<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
+    // After the context: it goes before it, so that no task of it posts to a context destroyed.
+    std::optional<WorkPool> hashing;
 
     Impl(const ApiRouter& r, Metrics& m, const RequestLog& l) : router(r), metrics(m), log(l) {}
     void Accept();
@@ -77,11 +89,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _server.metrics.ConnectionClosed();
         std::lock_guard lock(_server.connectionsMutex);
         _server.connections.erase(this);
-        if (!_overLimit) {
-            auto found = _server.perAddress.find(_remote);
-            if (found != _server.perAddress.end() && --found->second <= 0)
-                _server.perAddress.erase(found);
-        }
+        auto& table = _overLimit ? _server.refusing : _server.perAddress;
+        auto found = table.find(_remote);
+        if (found != table.end() && --found->second <= 0)
+            table.erase(found);
+        if (!_overLimit)
+            --_server.served;
         _server.connectionsGone.notify_all();
     }
 
@@ -89,8 +102,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
         {
             std::lock_guard lock(_server.connectionsMutex);
             _server.connections[this] = weak_from_this();
-            if (!_overLimit)
-                ++_server.perAddress[_remote];
         }
         if (_overLimit) {
             net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
@@ -115,6 +126,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void Read() {
         if (_server.stopping)
             return Close();
+        _head = false;
         _parser.emplace();
         _parser->body_limit(_server.options.bodyLimit);
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
@@ -138,7 +150,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return Close();
 
         auto& request = _parser->get();
-        auto wait = _budget.Take(TokenBucket::Clock::now());
+        _head = request.method() == http::verb::head;
+        auto now = TokenBucket::Clock::now();
+        auto wait = _budget.Take(now);
+        if (wait == TokenBucket::Clock::duration::zero())
+            wait = _server.TakeForAddress(_remote, now);
         if (wait == TokenBucket::Clock::duration::zero() && beast::websocket::is_upgrade(request)) {
             auto found =
                 _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
@@ -152,25 +168,47 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
 
         auto started = std::chrono::steady_clock::now();
-        ApiRequest api;
-        api.method = std::string(request.method_string());
-        api.remoteAddress = _remote;
-        api.authorization = std::string(request[http::field::authorization]);
-        api.body = std::move(request.body());
+        auto api = std::make_shared<ApiRequest>();
+        api->method = std::string(request.method_string());
+        api->remoteAddress = _remote;
+        api->authorization = std::string(request[http::field::authorization]);
+        api->body = std::move(request.body());
+        bool keepAlive = request.keep_alive() && !_server.stopping;
+        unsigned version = request.version();
         ApiResponse answer;
         if (wait > TokenBucket::Clock::duration::zero()) {
             // Counted but not served: the client waits and the connection stays open.
-            api.SetTarget(std::string(request.target()));
+            api->SetTarget(std::string(request.target()));
             answer = ApiRouter::Error(429, "TooManyRequests", "Too many requests. Please wait a moment.");
             answer.retryAfter = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
-        } else if (!api.SetTarget(std::string(request.target())))
+        } else if (!api->SetTarget(std::string(request.target()))) {
             answer = ApiRouter::Error(400, "InvalidRequest", "The address could not be read.");
-        else
-            answer = _server.router.Handle(api);
+        } else if (ApiRouter::HashesPassword(*api)) {
+            // Off the transport threads, on the pool sized for hashing; its answer comes back to
+            // this connection's strand.
+            auto task = [self = shared_from_this(), api, started, keepAlive, version] {
+                auto answer = std::make_shared<ApiResponse>(self->_server.router.Handle(*api));
+                net::post(self->_stream.get_executor(), [self, api, answer, started, keepAlive, version] {
+                    self->Answer(*api, *answer, started, keepAlive, version);
+                });
+            };
+            if (_server.hashing->TryPost(std::move(task)))
+                return;
+            answer = ApiRouter::Error(503, "ServiceUnavailable",
+                                      "The server is busy. Please try again in a moment.");
+            answer.retryAfter = 1;
+        } else {
+            answer = _server.router.Handle(*api);
+        }
+        Answer(*api, answer, started, keepAlive, version);
+    }
+
+    void Answer(const ApiRequest& api, const ApiResponse& answer,
+                std::chrono::steady_clock::time_point started, bool keepAlive, unsigned version) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         _server.metrics.CountRequest(answer.status, seconds);
         _server.log.Write(api, answer, seconds);
-        Write(answer, request.keep_alive() && !_server.stopping, request.version());
+        Write(answer, keepAlive && !_server.stopping, version);
     }
 
     void Refuse(int status, const char* code, const char* message, int retryAfter = 0) {
@@ -180,7 +218,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         api.remoteAddress = _remote;
         _server.metrics.CountRequest(status, 0);
         _server.log.Write(api, answer, 0);
+        // The whole refusal, answer and drain, has one deadline that nothing the client sends moves.
         _refused = true;
+        _stream.expires_after(_server.options.limits.refusalLinger);
         Write(answer, false, 11);
     }
 
@@ -196,7 +236,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _response.keep_alive(keepAlive);
         _response.body() = answer.body;
         _response.prepare_payload();
-        _stream.expires_after(_server.options.limits.idleTimeout);
+        // The length stays what it would be for a GET; the body is not sent.
+        if (_head)
+            _response.body().clear();
+        if (!_refused)
+            _stream.expires_after(_server.options.limits.idleTimeout);
         http::async_write(_stream, _response,
                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                               if (ec || !keepAlive)
@@ -216,7 +260,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // After refusing a request whose body is still arriving, read and drop the rest for a moment,
     // so that closing does not reset the connection before the client has read the answer.
     void Drain() {
-        _stream.expires_after(std::chrono::seconds(2));
         _stream.async_read_some(net::buffer(_scratch),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                     if (ec) {
@@ -237,27 +280,59 @@ class Connection : public std::enable_shared_from_this<Connection> {
     TokenBucket _budget;
     bool _reading = false;
     bool _refused = false;
+    bool _head = false;
     std::array<char, 4096> _scratch{};
 };
 
 }  // namespace
 
+TokenBucket::Clock::duration HttpServer::Impl::TakeForAddress(const std::string& address,
+                                                              TokenBucket::Clock::time_point now) {
+    constexpr std::size_t PRUNE_ABOVE = 100000;
+    std::lock_guard lock(budgetsMutex);
+    if (addressBudgets.size() > PRUNE_ABOVE)
+        std::erase_if(addressBudgets, [&](const auto& entry) { return entry.second.Full(now); });
+    auto found = addressBudgets.find(address);
+    if (found == addressBudgets.end())
+        found = addressBudgets
+                    .emplace(address, TokenBucket(options.limits.addressRequestsPerSecond,
+                                                  options.limits.addressBurst, now))
+                    .first;
+    return found->second.Take(now);
+}
+
 void HttpServer::Impl::Admit(tcp::socket socket) {
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
     std::string address = ec ? std::string() : endpoint.address().to_string();
-    bool full = false;
     bool overLimit = false;
     {
         std::lock_guard lock(connectionsMutex);
-        full = connections.size() >= static_cast<std::size_t>(std::max(1, options.limits.connections));
-        auto found = perAddress.find(address);
-        overLimit = found != perAddress.end() && found->second >= options.limits.connectionsPerAddress;
-    }
-    // At the overall cap even a refusal would cost a connection: close at once.
-    if (full) {
-        socket.close(ec);
-        return;
+        int& open = perAddress[address];
+        overLimit = open >= options.limits.connectionsPerAddress;
+        // At the overall cap even a refusal would cost a connection, and an address already
+        // refusing as many as its cap gets no more answers: close at once.
+        int& refused = refusing[address];
+        bool drop = overLimit ? refused >= options.limits.connectionsPerAddress
+                              : served >= std::max(1, options.limits.connections);
+        if (drop) {
+            if (open == 0)
+                perAddress.erase(address);
+            if (refused == 0)
+                refusing.erase(address);
+            socket.close(ec);
+            return;
+        }
+        if (overLimit) {
+            ++refused;
+            if (open == 0)
+                perAddress.erase(address);
+        } else {
+            ++open;
+            ++served;
+            if (refused == 0)
+                refusing.erase(address);
+        }
     }
     std::make_shared<Connection>(std::move(socket), std::move(address), overLimit, *this)->Start();
 }
@@ -293,6 +368,8 @@ std::uint16_t HttpServer::Start(const HttpServerOptions& options) {
     _impl->acceptor->bind(endpoint);
     _impl->acceptor->listen(net::socket_base::max_listen_connections);
     std::uint16_t port = _impl->acceptor->local_endpoint().port();
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    _impl->hashing.emplace(options.hashThreads > 0 ? options.hashThreads : cores, options.hashQueue);
     _impl->Accept();
     int threads = options.threads > 0 ? options.threads : std::max(4u, std::thread::hardware_concurrency());
     for (int i = 0; i < threads; ++i)
@@ -327,6 +404,7 @@ void HttpServer::Stop() {
     for (auto& thread : _impl->threads)
         thread.join();
     _impl->threads.clear();
+    _impl->hashing.reset();
 }
 
 }  // namespace Tavrin::Server

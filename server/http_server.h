@@ -2,9 +2,10 @@
 // The HTTP transport (Boost.Beast over Asio): accepts connections on a pool of threads, reads each
 // request with size caps and an idle timeout, hands it to the ApiRouter and writes the answer;
 // WebSocket upgrades go to the endpoint registered for their path. Each connection has a request
-// budget (429 with Retry-After beyond it); connections are capped per address and in all. Stop
-// closes the listener,
-// lets requests in progress finish and closes idle connections. Owned by TavrinServer.
+// budget (429 with Retry-After beyond it), and each address one more that its connections share;
+// connections are capped per address and in all. Requests that hash a password are served on a
+// bounded pool of their own, so that a burst of them never stalls the others. Stop closes the
+// listener, lets requests in progress finish and closes idle connections. Owned by TavrinServer.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,10 @@ struct HttpServerOptions {
     std::size_t bodyLimit = 64 * 1024;
     std::size_t headerLimit = 16 * 1024;
     ConnectionLimits limits;
+    // Password hashes run at once (0: one per processor) and requests waiting for one; beyond
+    // that a request needing a hash gets 503 with Retry-After.
+    int hashThreads = 0;
+    std::size_t hashQueue = 64;
 };
 
 class HttpServer {

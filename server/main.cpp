@@ -99,6 +99,14 @@ int main(int argc, char** argv) {
     app.add_option("--burst", limits.burst, "Requests allowed at once on one connection")
         ->default_val(limits.burst)
         ->check(CLI::Range(1.0, 1e9));
+    app.add_option("--requests-per-second-per-address", limits.addressRequestsPerSecond,
+                   "Requests a second allowed from one network address, all its connections together")
+        ->default_val(limits.addressRequestsPerSecond)
+        ->check(CLI::PositiveNumber);
+    app.add_option("--burst-per-address", limits.addressBurst,
+                   "Requests allowed at once from one network address")
+        ->default_val(limits.addressBurst)
+        ->check(CLI::Range(1.0, 1e9));
     app.add_option("--connections-per-address", limits.connectionsPerAddress,
                    "Open connections allowed from one network address")
         ->default_val(limits.connectionsPerAddress)

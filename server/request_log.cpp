@@ -9,9 +9,7 @@
 
 namespace Tavrin::Server {
 
-RequestLog::RequestLog(bool enabled) {
-    if (!enabled)
-        return;
+RequestLog::RequestLog(bool enabled) : _enabled(enabled) {
     _logger =
         std::make_shared<spdlog::logger>("tavrin-server", std::make_shared<spdlog::sinks::stderr_sink_mt>());
     _logger->set_pattern("%v");
@@ -20,7 +18,7 @@ RequestLog::RequestLog(bool enabled) {
 RequestLog::~RequestLog() = default;
 
 void RequestLog::Write(const ApiRequest& request, const ApiResponse& response, double seconds) const {
-    if (!_logger)
+    if (!_enabled && response.status < 500)
         return;
     nlohmann::ordered_json line{
         {"time", std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -41,7 +39,7 @@ void RequestLog::Write(const ApiRequest& request, const ApiResponse& response, d
 }
 
 void RequestLog::Note(const std::string& line) const {
-    if (_logger)
+    if (_enabled)
         _logger->info(nlohmann::ordered_json{{"note", line}}.dump(-1, ' ', false,
                                                                   nlohmann::json::error_handler_t::replace));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One structured line per answered request (JSON: time, method, path, status, error, duration,
 // sizes, address) on standard error through spdlog. Tickets, bodies and query texts are never
-// written. Owned by TavrinServer.
+// written. Turned off, it still writes the answers that went wrong on the server (5xx) with their
+// cause: errors are always logged. Owned by TavrinServer.
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ class RequestLog {
 
   private:
     std::shared_ptr<spdlog::logger> _logger;
+    bool _enabled;
 };
 
 }  // namespace Tavrin::Server

@@ -38,6 +38,8 @@ std::uint16_t TavrinServer::Start() {
     http.port = _options.port;
     http.threads = threads;
     http.limits = _options.limits;
+    http.hashThreads = _options.hashThreads;
+    http.hashQueue = _options.hashQueue;
     _port = _http->Start(http);
     _log->Note("listening on " + _options.bind + ":" + std::to_string(_port) + ", database " +
                _storage->Describe());

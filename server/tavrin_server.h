@@ -36,6 +36,9 @@ struct TavrinServerOptions {
     int threads = 0;
     bool logRequests = true;
     ConnectionLimits limits;
+    // See HttpServerOptions.
+    int hashThreads = 0;
+    std::size_t hashQueue = 64;
     Services::ServiceConfig config = Services::ServiceConfig::Default();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// A token bucket: `rate` tokens a second up to `burst`, one taken per request. Each connection
-// owns one and uses it from its own strand only, so it holds no lock.
+// A token bucket: `rate` tokens a second up to `burst`, one taken per request. It holds no lock:
+// each connection uses its own from its own strand, and the transport guards those it keeps per
+// address.
 
 #include <chrono>
 
@@ -15,6 +16,10 @@ class TokenBucket {
 
     // Takes a token and returns zero, or returns how long until one is there (taking nothing).
     Clock::duration Take(Clock::time_point now);
+    // True when it would be full at `now`: forgetting it then changes nothing.
+    bool Full(Clock::time_point now) const {
+        return _tokens + _rate * std::chrono::duration<double>(now - _at).count() >= _burst;
+    }
 
   private:
     double _rate;

@@ -84,7 +84,7 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
     if (!displayName.empty()) {
         auto normalized = DisplayNamePolicy::Normalize(displayName);
         if (!normalized)
-            throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+            throw ServiceError(ErrorCode::InvalidDisplayName, DisplayNamePolicy::Problem(displayName));
         name = *normalized;
     }
     std::string deviceHash = SecureRandom::Hash(deviceId);
@@ -108,7 +108,7 @@ LoginResult Accounts::Register(const std::string& displayName, const std::string
     _limiter.CountAttempt(address);
     auto name = DisplayNamePolicy::Normalize(displayName);
     if (!name)
-        throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+        throw ServiceError(ErrorCode::InvalidDisplayName, DisplayNamePolicy::Problem(displayName));
     std::string normalized = NormalizeEmail(email);
     if (password.size() < MIN_PASSWORD || password.size() > MAX_PASSWORD)
         throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 to 128 characters.");
@@ -139,7 +139,7 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
         throw WrongCredentials();
     }
     std::string account = "email:" + normalized;
-    _limiter.CheckAccount(account);
+    _limiter.ReserveFailure(account, address);
     std::string playerId, hash;
     _storage.Read([&](StorageTransaction& tx) {
         auto rows =
@@ -154,10 +154,9 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
         _hasher.VerifyDummy(password.substr(0, MAX_PASSWORD));
     else
         valid = _hasher.Verify(hash, password);
-    if (!valid) {
-        _limiter.CountFailure(account);
+    if (!valid)
         throw WrongCredentials();
-    }
+    _limiter.ReleaseFailure(account, address);
     LoginResult result;
     _storage.Write([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false); });
     return result;

@@ -1,7 +1,11 @@
 #pragma once
-// Counts log-in attempts per network address and wrong passwords per account in fixed windows,
-// and refuses more than the configuration allows. In memory, per server instance.
+// Counts log-in attempts per network address (in memory, per server instance) and wrong passwords
+// per account, both per account and address and per account across all addresses. Wrong
+// passwords are counted in the storage, so that every server on one database shares them, and an
+// attempt is reserved there before its password is checked: concurrent guesses can never check
+// more passwords than the limit. Owned by ServerServices.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -9,17 +13,20 @@
 
 namespace Tavrin::Services {
 
+class Storage;
 struct ServiceConfig;
 
 class LoginRateLimiter {
   public:
-    explicit LoginRateLimiter(const ServiceConfig& config) : _config(config) {}
+    LoginRateLimiter(Storage& storage, const ServiceConfig& config) : _storage(storage), _config(config) {}
 
     // Counts one attempt from `address`; throws ServiceError(TooManyRequests) over the limit.
     void CountAttempt(const std::string& address);
-    // Throws while `account` has had too many failures in the current window.
-    void CheckAccount(const std::string& account);
-    void CountFailure(const std::string& account);
+    // Counts a password check of `account` from `address` as a failure before it runs; throws
+    // ServiceError(TooManyRequests), counting nothing, when either limit is reached.
+    void ReserveFailure(const std::string& account, const std::string& address);
+    // The reserved check found the right password: it was no failure.
+    void ReleaseFailure(const std::string& account, const std::string& address);
 
   private:
     struct Window {
@@ -28,10 +35,11 @@ class LoginRateLimiter {
     };
     Window& Current(std::unordered_map<std::string, Window>& table, const std::string& key, std::int64_t now);
 
+    Storage& _storage;
     const ServiceConfig& _config;
     std::mutex _mutex;
     std::unordered_map<std::string, Window> _addresses;
-    std::unordered_map<std::string, Window> _accounts;
+    std::atomic<int> _reservations{0};
 };
 
 }  // namespace Tavrin::Services

@@ -56,6 +56,9 @@ bool Players::UpdateStatistics(const Session& session, const std::map<std::strin
         if (value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max())
             throw ServiceError(ErrorCode::InvalidStatistic, "Statistic \"" + name + "\" is out of range.");
+        // A count of chips below nothing makes no sense.
+        if (name == "Coins" && value < 0)
+            throw ServiceError(ErrorCode::InvalidStatistic, "Statistic \"Coins\" cannot be negative.");
     }
     bool applied = true;
     std::int64_t now = _config.now();
@@ -107,7 +110,7 @@ void Players::UpdateUserData(const Session& session, const std::map<std::string,
 void Players::UpdateDisplayName(const Session& session, const std::string& displayName) {
     auto name = DisplayNamePolicy::Normalize(displayName);
     if (!name)
-        throw ServiceError(ErrorCode::InvalidDisplayName, "That name cannot be used.");
+        throw ServiceError(ErrorCode::InvalidDisplayName, DisplayNamePolicy::Problem(displayName));
     _storage.Write([&](StorageTransaction& tx) {
         tx.Execute("UPDATE players SET display_name = ? WHERE player_id = ?", {*name, session.playerId});
     });

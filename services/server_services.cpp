@@ -25,7 +25,7 @@ ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std
         _config.now = ServiceConfig::Default().now;
     _hasher = std::make_unique<PasswordHasher>(_config);
     _sessions = std::make_unique<Sessions>(_storage, _config);
-    _limiter = std::make_unique<LoginRateLimiter>(_config);
+    _limiter = std::make_unique<LoginRateLimiter>(_storage, _config);
     _realtimeTokens = std::make_unique<RealtimeTokens>(RealtimeTokens::LoadOrCreateSecret(dataDir), _config);
     _social = std::make_unique<SocialNetwork>(_storage, *_hasher, *_limiter, _config);
     _accounts = std::make_unique<Accounts>(_storage, *_sessions, *_hasher, *_limiter, *_social, _config);

@@ -24,7 +24,10 @@ struct ServiceConfig {
     std::int64_t socialTokenLifetime = 30 * 24 * 3600;
 
     int attemptsPerAddress = 300;  // log-in and sign-in requests per address and window
-    int failuresPerAccount = 10;   // wrong passwords per account and window
+    int failuresPerAccount = 10;   // wrong passwords per account, address and window
+    // Wrong passwords per account and window from all addresses together: high enough that a
+    // stranger cannot lock the owner out, low enough to slow a guesser spread over many addresses.
+    int failuresPerAccountInAll = 100;
     std::int64_t rateWindow = 300;
 
     static ServiceConfig Default();

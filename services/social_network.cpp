@@ -102,7 +102,7 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
     }
     std::string account = "social:" + Lower(email);
     _limiter.CountAttempt(address);
-    _limiter.CheckAccount(account);
+    _limiter.ReserveFailure(account, address);
     std::string userId, hash;
     _storage.Read([&](StorageTransaction& tx) {
         auto rows = tx.Query("SELECT social_user_id, password_hash FROM social_users WHERE email = ?",
@@ -117,10 +117,9 @@ SocialNetwork::Grant SocialNetwork::SignIn(const std::string& email, const std::
         _hasher.VerifyDummy(password);
     else
         valid = _hasher.Verify(hash, password);
-    if (!valid) {
-        _limiter.CountFailure(account);
+    if (!valid)
         throw ServiceError(ErrorCode::InvalidEmailOrPassword, "The e-mail address or the password is wrong.");
-    }
+    _limiter.ReleaseFailure(account, address);
     Grant grant{SecureRandom::Token(32), userId, permissions, _config.socialTokenLifetime};
     std::int64_t now = _config.now();
     _storage.Write([&](StorageTransaction& tx) {

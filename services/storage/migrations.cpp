@@ -42,6 +42,14 @@ const std::vector<Migrations::Step>& Migrations::All() {
              "REFERENCES social_users (social_user_id), permissions TEXT NOT NULL, expires_at BIGINT NOT "
              "NULL)",
          }},
+        {2,
+         {
+             // Wrong passwords per account and address (and per account, address "*") in the
+             // current window, shared by every server on the database.
+             "CREATE TABLE login_failures (account TEXT NOT NULL, address TEXT NOT NULL, "
+             "window_start BIGINT NOT NULL, failures BIGINT NOT NULL, PRIMARY KEY (account, address))",
+             "CREATE INDEX login_failures_by_window ON login_failures (window_start)",
+         }},
     };
     return steps;
 }

@@ -315,6 +315,32 @@ TEST_P(BackendManagerTest, TryAutoLogInFollowsTheRememberedMethod) {
     }
 }
 
+TEST_P(BackendManagerTest, AnOutageDoesNotForgetTheRememberedLogIn) {
+    auto& owner = NewClient();
+    ASSERT_FALSE(Register(owner, "Oda", "oda@example.com", "secret-1"));
+    struct Case {
+        const char* error;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ConnectionError", true},     {"HttpError", true},       {"InternalError", true},
+        {"ServiceUnavailable", true},  {"TooManyRequests", true}, {"InvalidEmailOrPassword", false},
+        {"InvalidSocialToken", false},
+    };
+    for (const auto& c : cases) {
+        auto& client = NewClient();
+        client.world->Prefs().SetInt("LastLogInMethod", 3);
+        client.world->Prefs().SetString("LastEmail", "oda@example.com");
+        client.world->Protected().Set("LastPassword", "secret-1");
+        client.backend->injected = {c.error, "Injected failure"};
+        client.backend->failing.insert("email");
+        EXPECT_FALSE(AutoLogIn(client)) << c.error;
+        EXPECT_EQ(LastMethod(client), c.kept ? 3 : 0) << c.error;
+        // The next start, with the server answering again.
+        EXPECT_EQ(AutoLogIn(client), c.kept) << c.error;
+    }
+}
+
 TEST_P(BackendManagerTest, FailuresOfTheChainReachTheCaller) {
     struct Case {
         const char* failing;

@@ -21,10 +21,10 @@ void RecordingBackend::ReleaseOne() {
     send();
 }
 
-#define TAVRIN_FAIL_WITH(name, ...)                                                             \
-    if (Enter(name)) {                                                                          \
-        _queue.Post([completed = std::move(completed)] { completed(Injected() __VA_ARGS__); }); \
-        return;                                                                                 \
+#define TAVRIN_FAIL_WITH(name, ...)                                                                    \
+    if (Enter(name)) {                                                                                 \
+        _queue.Post([completed = std::move(completed), e = Injected()] { completed(e __VA_ARGS__); }); \
+        return;                                                                                        \
     }
 
 void RecordingBackend::LogInWithDevice(const std::string& deviceId, const std::string& displayName,
@@ -109,7 +109,7 @@ void RecordingBackend::GetFriends(Completed<std::vector<BackendFriend>> complete
 void RecordingBackend::GetTitleData(const std::vector<std::string>& keys,
                                     TitleDataSource::Completed completed) {
     if (Enter("title-data")) {
-        _queue.Post([completed = std::move(completed)] { completed({Injected(), {}}); });
+        _queue.Post([completed = std::move(completed), e = Injected()] { completed({e, {}}); });
         return;
     }
     _inner->GetTitleData(keys, std::move(completed));

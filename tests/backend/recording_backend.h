@@ -22,8 +22,9 @@ class RecordingBackend : public BackendService {
     std::vector<std::string> calls;
     std::vector<std::int64_t> sequences;  // of the statistic writes, in order
     std::vector<std::int64_t> sentCoins;
-    // Names of operations that fail (once each) with "Injected" before reaching the backend.
+    // Names of operations that fail (once each) with `injected` before reaching the backend.
     std::multiset<std::string> failing;
+    BackendError injected{"Injected", "Injected failure"};
     bool holdStatistics = false;
     std::size_t Held() const { return _held.size(); }
     void ReleaseOne();
@@ -55,7 +56,7 @@ class RecordingBackend : public BackendService {
   private:
     // Records the call; true when it is to fail instead.
     bool Enter(const std::string& name);
-    static BackendError Injected() { return {"Injected", "Injected failure"}; }
+    BackendError Injected() const { return injected; }
 
     std::shared_ptr<BackendService> _inner;
     Engine::MainQueue& _queue;

@@ -25,6 +25,10 @@ HttpReply HttpClient::Send(const std::string& method, const std::string& target,
                            const std::string& ticket) const {
     net::io_context io;
     beast::tcp_stream stream(io);
+    if (!_from.empty()) {
+        stream.socket().open(tcp::v4());
+        stream.socket().bind(tcp::endpoint(net::ip::make_address(_from), 0));
+    }
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), _port));
     http::request<http::string_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
@@ -48,6 +52,10 @@ HttpReply HttpClient::Send(const std::string& method, const std::string& target,
 std::string HttpClient::Raw(const std::string& bytes) const {
     net::io_context io;
     tcp::socket socket(io);
+    if (!_from.empty()) {
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(net::ip::make_address(_from), 0));
+    }
     socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), _port));
     net::write(socket, net::buffer(bytes));
     std::string reply;

@@ -18,7 +18,8 @@ struct HttpReply {
 
 class HttpClient {
   public:
-    explicit HttpClient(std::uint16_t port) : _port(port) {}
+    // `from`: the local address to connect from, any of 127.0.0.0/8, to play another client.
+    explicit HttpClient(std::uint16_t port, std::string from = "") : _port(port), _from(std::move(from)) {}
 
     HttpReply Get(const std::string& target, const std::string& ticket = "") const;
     HttpReply Post(const std::string& target, const std::string& body, const std::string& ticket = "") const;
@@ -33,6 +34,7 @@ class HttpClient {
 
   private:
     std::uint16_t _port;
+    std::string _from;
 };
 
 }  // namespace Tavrin::Testing

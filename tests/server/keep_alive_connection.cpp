@@ -19,17 +19,26 @@ struct KeepAliveConnection::Impl {
     beast::flat_buffer buffer;
 };
 
-KeepAliveConnection::KeepAliveConnection(std::uint16_t port) : _impl(std::make_unique<Impl>()) {
+KeepAliveConnection::KeepAliveConnection(std::uint16_t port, const std::string& from)
+    : _impl(std::make_unique<Impl>()) {
+    if (!from.empty()) {
+        _impl->socket.open(tcp::v4());
+        _impl->socket.bind(tcp::endpoint(net::ip::make_address(from), 0));
+    }
     _impl->socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
 }
 
 KeepAliveConnection::~KeepAliveConnection() = default;
 
 HttpReply KeepAliveConnection::Send(const std::string& method, const std::string& target,
-                                    std::string* retryAfter) {
+                                    std::string* retryAfter, const std::string& body) {
     http::request<http::string_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
     request.keep_alive(true);
+    if (!body.empty()) {
+        request.set(http::field::content_type, "application/json");
+        request.body() = body;
+    }
     request.prepare_payload();
     http::write(_impl->socket, request);
     http::response<http::string_body> response;
@@ -38,6 +47,10 @@ HttpReply KeepAliveConnection::Send(const std::string& method, const std::string
         *retryAfter = std::string(response[http::field::retry_after]);
     return {static_cast<int>(response.result_int()), response.body(),
             std::string(response[http::field::content_type])};
+}
+
+void KeepAliveConnection::Write(const std::string& bytes) {
+    net::write(_impl->socket, net::buffer(bytes));
 }
 
 bool KeepAliveConnection::ClosedByServer(std::chrono::milliseconds wait) {

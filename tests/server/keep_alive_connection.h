@@ -13,11 +13,15 @@ namespace Tavrin::Testing {
 
 class KeepAliveConnection {
   public:
-    explicit KeepAliveConnection(std::uint16_t port);
+    // `from`: the local address to connect from, any of 127.0.0.0/8, to play another client.
+    explicit KeepAliveConnection(std::uint16_t port, const std::string& from = "");
     ~KeepAliveConnection();
 
     // Sends one request and reads the answer; `retryAfter` receives the Retry-After header.
-    HttpReply Send(const std::string& method, const std::string& target, std::string* retryAfter = nullptr);
+    HttpReply Send(const std::string& method, const std::string& target, std::string* retryAfter = nullptr,
+                   const std::string& body = "");
+    // Writes bytes as they are, without reading.
+    void Write(const std::string& bytes);
     // True when the server closes the connection within `wait` without sending anything.
     bool ClosedByServer(std::chrono::milliseconds wait);
 

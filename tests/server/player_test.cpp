@@ -101,10 +101,41 @@ TEST_F(PlayerTest, StaleStatisticWritesOfASessionAreIgnored) {
 TEST_F(PlayerTest, StatisticsOutOfRangeOrBadlyNamedAreRefused) {
     auto [me, ticket] = NewGuest();
     for (const json& stats : {json{{"Coins", 3000000000LL}}, json{{"bad name", 1}}, json{{"Coins", "12"}},
-                              json{{"Coins", 1.5}}}) {
+                              json{{"Coins", 1.5}}, json{{"Coins", -100}}, json{{"Coins", -3000000000LL}}}) {
         auto reply = Client().Post("/api/player/statistics", json{{"statistics", stats}}, ticket);
         EXPECT_EQ(reply.status, 400) << stats.dump();
     }
+    EXPECT_NE(Client()
+                  .Post("/api/player/statistics", json{{"statistics", {{"Coins", -1}}}}, ticket)
+                  .Json()["errorMessage"]
+                  .get<std::string>()
+                  .find("negative"),
+              std::string::npos);
+    // Nothing refused was stored; none is a valid count.
+    EXPECT_FALSE(Client().Get("/api/player/" + me, ticket).Json()["statistics"].contains("Coins"));
+    EXPECT_EQ(Client().Post("/api/player/statistics", json{{"statistics", {{"Coins", 0}}}}, ticket).status,
+              200);
+}
+
+TEST_F(PlayerTest, MisleadingDisplayNamesAreRefusedSayingWhy) {
+    auto [me, ticket] = NewGuest("Ana");
+    for (const char* bad : {"evil\u202ekcilc", "Ana\u200b"}) {
+        for (const auto& [path, body] :
+             {std::pair{"/api/player/display-name", json{{"displayName", bad}}},
+              std::pair{"/api/auth/device",
+                        json{{"deviceId", "another-device-secret-0123456789"}, {"displayName", bad}}},
+              std::pair{
+                  "/api/auth/register",
+                  json{{"displayName", bad}, {"email", "ana@example.com"}, {"password", "hunter22"}}}}) {
+            auto reply = Client().Post(path, body, ticket);
+            EXPECT_EQ(reply.status, 400) << path << " " << bad;
+            EXPECT_EQ(reply.Json()["error"], "InvalidDisplayName") << path;
+            EXPECT_NE(reply.Json()["errorMessage"].get<std::string>().find("A name cannot contain"),
+                      std::string::npos)
+                << reply.body;
+        }
+    }
+    EXPECT_EQ(Client().Get("/api/player/" + me, ticket).Json()["displayName"], "Ana");
 }
 
 TEST_F(PlayerTest, LeaderboardOrdersByValueAndSharesRanksOnTies) {

@@ -21,6 +21,7 @@ Server::TavrinServerOptions ServerFixture::Options() {
     options.config.now = [clock = _clock] { return clock->load(); };
     options.config.attemptsPerAddress = 100000;
     options.config.failuresPerAccount = 5;
+    options.config.failuresPerAccountInAll = _failuresInAll;
     return options;
 }
 

@@ -40,8 +40,10 @@ class ServerFixture : public ::testing::Test {
     std::unique_ptr<Server::TavrinServer> _server;
     std::unique_ptr<HttpClient> _client;
     int _guests = 0;
+    int _failuresInAll = 100;
     // Roomy enough for any test's traffic; the transport tests of the limits set their own.
-    Server::ConnectionLimits _limits{1e6, 1e6, 1000, 4096, std::chrono::milliseconds(30000)};
+    Server::ConnectionLimits _limits{
+        1e6, 1e6, 1000, 4096, std::chrono::milliseconds(30000), std::chrono::milliseconds(2000), 1e6, 1e6};
 };
 
 }  // namespace Tavrin::Testing

@@ -4,6 +4,9 @@
 
 #include "server/upgrade_request.h"
 #include "server/websocket_endpoint.h"
+#include "services/server_services.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_transaction.h"
 #include "tests/server/server_fixture.h"
 
 namespace Tavrin::Testing {
@@ -66,6 +69,34 @@ TEST_F(TransportTest, UnknownAddressesAndWrongMethods) {
     EXPECT_EQ(Client().Get("/api/auth/device").status, 405);
     EXPECT_EQ(Client().Get("/rooms").status, 501);
     EXPECT_EQ(Client().Get("/nothing/here").Json()["error"], "NotFound");
+}
+
+TEST_F(TransportTest, HeadAnswersCarryNoBody) {
+    for (const char* target : {"/health", "/api/auth/device"}) {
+        std::string reply =
+            Client().Raw(std::string("HEAD ") + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        auto end = reply.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << reply;
+        EXPECT_EQ(end + 4, reply.size()) << target << ": " << reply;
+    }
+    EXPECT_TRUE(Client()
+                    .Raw("HEAD /api/auth/device HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                    .starts_with("HTTP/1.1 405"));
+}
+
+TEST_F(TransportTest, TheCauseOfAServerErrorIsLoggedEvenWhenRequestsAreNot) {
+    // The fixture's server does not log requests.
+    auto [me, ticket] = NewGuest();
+    ASSERT_EQ(Client().Get("/api/friends", ticket).status, 200);
+    GetServer().GetServices().GetStorage().Write(
+        [](Services::StorageTransaction& tx) { tx.Execute("DROP TABLE friends"); });
+    testing::internal::CaptureStderr();
+    auto reply = Client().Get("/api/friends", ticket);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_NE(log.find("no such table"), std::string::npos) << log;
+    EXPECT_NE(log.find("/api/friends"), std::string::npos) << log;
+    EXPECT_EQ(reply.body.find("no such table"), std::string::npos) << reply.body;
 }
 
 TEST_F(TransportTest, MetricsCountRequestsErrorsAndConnections) {

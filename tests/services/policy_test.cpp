@@ -47,6 +47,56 @@ TEST(DisplayNamePolicyTest, TrimsAndBoundsNames) {
         EXPECT_FALSE(DisplayNamePolicy::Normalize(bad)) << bad;
 }
 
+TEST(DisplayNamePolicyTest, KeepsEveryVisibleScriptAndRefusesWhatMisleads) {
+    struct Case {
+        const char* name;
+        const char* problem;  // a word of the refusal; empty when the name is accepted
+    } cases[] = {
+        {"Ana", ""},
+        {"Đorđe Łukasz", ""},
+        {"Дмитрий", ""},
+        {"Νίκος", ""},
+        {"שירה", ""},
+        {"مريم", ""},
+        {"می\u200cخواهم", ""},  // Persian needs the zero-width non-joiner inside a word
+        {"देवनागरी", ""},
+        {"क्\u200dष", ""},
+        {"山田太郎", ""},
+        {"김민준", ""},
+        {"ไทย", ""},
+        {"ኢትዮጵያ", ""},
+        {"👨\u200d👩\u200d👧 family", ""},
+        {"Ana\u00a0Bell", ""},
+        {"evil\u202ekcilc", "direction"},
+        {"\u202dAna", "direction"},
+        {"Ana\u2066x\u2069", "direction"},
+        {"left\u200fright", "direction"},
+        {"Ana\u200b", "invisible"},
+        {"A\u200dna", "invisible"},  // a joiner inside Latin text only hides something
+        {"\u200cAna", "invisible"},
+        {"An\u00ada", "invisible"},
+        {"An\u2060a", "invisible"},
+        {"\ufeffAna", "invisible"},
+        {"\u3164", "invisible"},
+        {"Ana\U000e0041", "invisible"},
+        {"\u3000\u2003", "visible"},
+        {"line\u2028break", "control"},
+        {"bell\u0085", "control"},
+        {"\xc0\xafslash", "valid"},  // an overlong form
+        {"\xed\xa0\x80", "valid"},   // a surrogate
+    };
+    for (const auto& c : cases) {
+        std::string problem = DisplayNamePolicy::Problem(c.name);
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, "") << c.name;
+            EXPECT_TRUE(DisplayNamePolicy::Normalize(c.name)) << c.name;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+            EXPECT_FALSE(DisplayNamePolicy::Normalize(c.name)) << c.name;
+        }
+    }
+}
+
 TEST(TitleDataValidatorTest, ChecksTheShapesOfTheKnownKeys) {
     std::string seven = R"({"collectChips":1,"rewardChips":2})";
     std::string week =

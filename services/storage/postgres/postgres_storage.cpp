@@ -60,8 +60,18 @@ void PostgresStorage::Release(std::unique_ptr<Connection> connection) {
     _poolReady.notify_one();
 }
 
+void PostgresStorage::DiscardIdle() {
+    {
+        std::lock_guard lock(_poolMutex);
+        _missing += static_cast<int>(_idle.size());
+        _idle.clear();
+    }
+    _poolReady.notify_all();
+}
+
 template <class Transaction>
 void PostgresStorage::Run(const Work& work) {
+    bool reconnected = false;
     for (int attempt = 0;; ++attempt) {
         auto connection = Acquire();
         try {
@@ -76,8 +86,14 @@ void PostgresStorage::Run(const Work& work) {
             if (attempt >= 4)
                 throw StorageError(error.what());
         } catch (const pqxx::broken_connection& error) {
+            // Lost before the commit was sent (a lost commit is in_doubt_error), so nothing of this
+            // work was committed. A database that restarted broke every pooled connection: run the
+            // work once more on a fresh one.
             Release(nullptr);
-            throw StorageError(error.what());
+            if (reconnected)
+                throw StorageError(error.what());
+            reconnected = true;
+            DiscardIdle();
         } catch (const pqxx::failure& error) {
             Release(std::move(connection));
             throw StorageError(error.what());

@@ -28,6 +28,8 @@ class PostgresStorage : public Storage {
     struct Connection;
     std::unique_ptr<Connection> Acquire();
     void Release(std::unique_ptr<Connection> connection);
+    // Closes every idle connection; their places are opened again on demand.
+    void DiscardIdle();
     template <class Transaction>
     void Run(const Work& work);
 

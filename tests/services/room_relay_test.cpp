@@ -30,6 +30,7 @@ TEST_F(RelayTest, ThreeClientsMeetInOneRoomAndSeeEachOthersWrites) {
     auto& a = Host("pa", "room_1");
     auto& b = Connect("pb");
     auto& c = Connect("pc");
+    b.Send({{"op", "setPlayer"}, {"props", {{"BackendId", "pb"}}}});  // written in the lobby
     b.Send(JoinRandom("room_1"));
     c.Send(JoinRandom("room_1"));
     auto joinedB = b.Last("joined");
@@ -42,6 +43,7 @@ TEST_F(RelayTest, ThreeClientsMeetInOneRoomAndSeeEachOthersWrites) {
     EXPECT_EQ(joinedC["players"][0]["name"], "Name of pa");
     auto arrivals = a.Take("playerJoined");
     ASSERT_EQ(arrivals.size(), 2u);
+    EXPECT_EQ(arrivals[0]["player"]["props"]["BackendId"], "pb") << "lobby properties go along";
     EXPECT_EQ(arrivals[1]["player"]["actor"], 3);
 
     b.Send({{"op", "setRoom"}, {"props", {{"PlayStatus", 2}, {"Rate", 1.5}}}});

@@ -4,6 +4,18 @@
 
 namespace Tavrin::Services {
 
+bool RelayRoom::MatchesRandomJoin(const std::string& version, const nlohmann::json& expected,
+                                  int maxPlayers) const {
+    if (version != _version || !open || !visible || Full() || (maxPlayers != 0 && maxPlayers != _maxPlayers))
+        return false;
+    for (const auto& [key, value] : expected.items()) {
+        auto held = props.find(key);
+        if (!lobbyKeys.contains(key) || held == props.end() || *held != value)
+            return false;
+    }
+    return true;
+}
+
 RelayRoom::Player& RelayRoom::Add(std::string playerId, std::string name, nlohmann::json props,
                                   SessionId session) {
     // Numbers are never given twice in a room, so a late message of a leaver cannot be taken

@@ -48,6 +48,10 @@ class RelayRoom {
     std::set<std::string, std::less<>> lobbyKeys;
     nlohmann::json props = nlohmann::json::object();
 
+    // Open, visible, of that version, with a free place, of that size (0: any), and holding the
+    // expected values in properties the lobby lists.
+    bool MatchesRandomJoin(const std::string& version, const nlohmann::json& expected, int maxPlayers) const;
+
     // --- members (a dropped member keeps its place)
     bool Full() const { return static_cast<int>(_players.size()) >= _maxPlayers; }
     bool Empty() const { return _players.empty(); }

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "services/realtime_tokens.h"
+#include "services/rooms/relay_frame.h"
 #include "services/rooms/relay_protocol.h"
 
 namespace Tavrin::Services {
 
 using nlohmann::json;
 namespace Protocol = RelayProtocol;
+using namespace RelayFrame;
 
 struct RoomRelay::Session {
     Session(SessionId id, MessageRateLimiter limiter) : id(id), limiter(limiter) {}
@@ -30,109 +31,9 @@ struct RoomRelay::Session {
 
 namespace {
 
-constexpr std::size_t MAX_TEXT = 128;
-
-// Deeper nesting than the format ever needs is refused before the parser sees it.
-bool TooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > Protocol::MAX_DEPTH)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-bool IsValue(const json& value) {
-    if (value.is_boolean() || value.is_number_float())
-        return true;
-    if (value.is_string())
-        return true;
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        return number >= std::numeric_limits<std::int32_t>::min() &&
-               number <= std::numeric_limits<std::int32_t>::max();
-    }
-    return false;
-}
-
-// A property table: short keys, values of the four kinds, null (removal) where allowed.
-bool ValidProps(const json& props, bool allowNull) {
-    if (!props.is_object())
-        return false;
-    for (const auto& [key, value] : props.items())
-        if (key.empty() || key.size() > MAX_TEXT || !(IsValue(value) || (allowNull && value.is_null())))
-            return false;
-    return true;
-}
-
-std::optional<std::string> Text(const json& message, const char* key, std::size_t limit = MAX_TEXT) {
-    auto found = message.find(key);
-    if (found == message.end() || !found->is_string())
-        return std::nullopt;
-    auto text = found->get<std::string>();
-    if (text.size() > limit)
-        return std::nullopt;
-    return text;
-}
-
-std::optional<int> Int(const json& message, const char* key) {
-    auto found = message.find(key);
-    if (found == message.end() || !found->is_number_integer())
-        return std::nullopt;
-    const auto number = found->get<std::int64_t>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(number);
-}
-
-bool Flag(const json& message, const char* key, bool fallback) {
-    auto found = message.find(key);
-    return found != message.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
-
-void Merge(json& into, const json& changes) {
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null())
-            into.erase(key);
-        else
-            into[key] = value;
-    }
-}
-
-std::size_t CountAfterMerge(const json& current, const json& changes) {
-    std::size_t count = current.size();
-    for (const auto& [key, value] : changes.items()) {
-        const bool present = current.contains(key);
-        if (value.is_null() && present)
-            --count;
-        else if (!value.is_null() && !present)
-            ++count;
-    }
-    return count;
-}
-
 json PlayerJson(const RelayRoom::Player& player) {
     return {
         {"actor", player.actor}, {"name", player.name}, {"props", player.props}, {"active", player.Active()}};
-}
-
-RoomRelay::Frame Serialise(const json& event) {
-    return std::make_shared<const std::string>(event.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -305,22 +206,9 @@ void RoomRelay::OnJoinRandom(Session& session, const json& message) {
     if (!ValidProps(expected, false))
         return Error(session, "BadMessage", "joinRandom needs a property table");
     // The oldest matching room first, so that rooms fill up before new ones are made.
-    for (RelayRoom* room : _roomOrder) {
-        if (room->Version() != session.version || !room->open || !room->visible || room->Full())
-            continue;
-        if (maxPlayers != 0 && room->MaxPlayers() != maxPlayers)
-            continue;
-        bool matches = true;
-        for (const auto& [key, value] : expected.items()) {
-            auto held = room->props.find(key);
-            if (!room->lobbyKeys.contains(key) || held == room->props.end() || *held != value) {
-                matches = false;
-                break;
-            }
-        }
-        if (matches)
+    for (RelayRoom* room : _roomOrder)
+        if (room->MatchesRandomJoin(session.version, expected, maxPlayers))
             return Enter(session, *room, false);
-    }
     JoinFailed(session, "joinRandom", Protocol::NO_MATCH_FOUND, "No match found");
 }
 

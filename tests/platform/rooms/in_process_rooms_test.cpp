@@ -171,6 +171,7 @@ TEST_F(InProcessRoomsTest, ThreeWorldsMeetInOneRoom) {
     EXPECT_FALSE(c.scene->IsMine());
 
     b.rooms->SetRoomProperty("PlayStatus", std::int32_t{2});
+    b.rooms->SetRoomProperties({{"TimeLeftToRestart", 3.0f}, {"Open", true}});
     b.rooms->SetLocalPlayerProperties({{"ExpectedIndex", std::int32_t{4}}});
     EXPECT_EQ(std::get<std::int32_t>(*b.rooms->FindRoomProperty("PlayStatus")), 2) << "the writer at once";
     EXPECT_EQ(a.rooms->FindRoomProperty("PlayStatus"), nullptr) << "the others after a frame";
@@ -180,6 +181,9 @@ TEST_F(InProcessRoomsTest, ThreeWorldsMeetInOneRoom) {
     Frame();
     for (Client* client : {&a, &c}) {
         EXPECT_EQ(std::get<std::int32_t>(*client->rooms->FindRoomProperty("PlayStatus")), 2);
+        EXPECT_EQ(std::get<float>(*client->rooms->FindRoomProperty("TimeLeftToRestart")), 3.0f)
+            << "a whole float stays a float";
+        EXPECT_TRUE(std::get<bool>(*client->rooms->FindRoomProperty("Open")));
         EXPECT_EQ(std::get<std::int32_t>(client->rooms->Player(2)->CustomProperties.at("ExpectedIndex")), 4);
         EXPECT_EQ(client->received, (std::vector<std::string>{"Deal K from 2"}));
     }

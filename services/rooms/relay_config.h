@@ -26,7 +26,9 @@ struct RelayConfig {
     int roomCapacityLimit = 16;
     std::size_t maxRoomProperties = 256;
     std::size_t maxPlayerProperties = 64;
+    // What a room keeps for late joiners; a kept message beyond it is still delivered.
     std::size_t maxKeptMessages = 4096;
+    std::size_t maxKeptBytes = 4 << 20;
 };
 
 }  // namespace Tavrin::Services

@@ -79,17 +79,29 @@ std::vector<int> RelayRoom::RemoveObjectsOf(int owner) {
     return views;
 }
 
-bool RelayRoom::Keep(int view, const std::string& name, bool carriesValue, Frame frame, std::size_t limit) {
+bool RelayRoom::Keep(int view, const std::string& name, bool carriesValue, Frame frame, std::size_t maxCount,
+                     std::size_t maxBytes) {
     if (carriesValue)
-        std::erase_if(_kept, [&](const Kept& kept) { return kept.view == view && kept.name == name; });
-    if (_kept.size() >= limit)
+        EraseKept([&](const Kept& kept) { return kept.view == view && kept.name == name; });
+    if (_kept.size() >= maxCount || _keptBytes + frame->size() > maxBytes)
         return false;
+    _keptBytes += frame->size();
     _kept.push_back({view, name, std::move(frame)});
     return true;
 }
 
 void RelayRoom::DropKeptOf(int view) {
-    std::erase_if(_kept, [view](const Kept& kept) { return kept.view == view; });
+    EraseKept([view](const Kept& kept) { return kept.view == view; });
+}
+
+template <class Predicate>
+void RelayRoom::EraseKept(Predicate predicate) {
+    std::erase_if(_kept, [&](const Kept& kept) {
+        if (!predicate(kept))
+            return false;
+        _keptBytes -= kept.frame->size();
+        return true;
+    });
 }
 
 }  // namespace Tavrin::Services

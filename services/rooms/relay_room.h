@@ -74,12 +74,15 @@ class RelayRoom {
 
     // --- kept messages
     // A message with arguments replaces the earlier kept message of the same object and name.
-    // False when the buffer is full.
-    bool Keep(int view, const std::string& name, bool carriesValue, Frame frame, std::size_t limit);
+    // False when the buffer would hold more messages or bytes than allowed.
+    bool Keep(int view, const std::string& name, bool carriesValue, Frame frame, std::size_t maxCount,
+              std::size_t maxBytes);
     const std::vector<Kept>& KeptMessages() const { return _kept; }
 
   private:
     void DropKeptOf(int view);
+    template <class Predicate>
+    void EraseKept(Predicate predicate);
 
     std::string _name;
     std::string _version;
@@ -89,6 +92,7 @@ class RelayRoom {
     int _nextActor = 1;
     std::map<int, Object> _objects;
     std::vector<Kept> _kept;
+    std::size_t _keptBytes = 0;
 };
 
 }  // namespace Tavrin::Services

@@ -325,7 +325,7 @@ void RoomRelay::OnSend(Session& session, const json& message) {
     Frame frame = Serialise(
         json{{"ev", "message"}, {"from", session.actor}, {"view", *view}, {"name", *name}, {"args", args}});
     if (Flag(message, "keep", false) &&
-        !room->Keep(*view, *name, !args.empty(), frame, _config.maxKeptMessages))
+        !room->Keep(*view, *name, !args.empty(), frame, _config.maxKeptMessages, _config.maxKeptBytes))
         Error(session, "KeptBufferFull", "The room keeps no more messages");
     Broadcast(*room, frame, session.actor);
 }

@@ -90,6 +90,27 @@ TEST_F(RelayTest, ALateJoinerReplaysTheLatestKeptStateInOrderBeforeNewMessages) 
     }
 }
 
+TEST_F(RelayTest, AFullKeptBufferStillDeliversButKeepsNoMore) {
+    relayConfig.maxKeptBytes = 400;  // two of these messages
+    relay = std::make_unique<RoomRelay>(*tokens, relayConfig);
+    auto& a = Host("pa", "room_1");
+    auto& b = Connect("pb");
+    b.Send(JoinRandom("room_1"));
+    b.Take();
+    const std::string text(100, 'x');
+    for (int i = 0; i < 3; ++i)
+        a.Send({{"op", "send"}, {"view", 5}, {"name", "Note"}, {"args", {text}}, {"keep", i != 1}});
+    EXPECT_EQ(b.Take("message").size(), 3u);
+    EXPECT_TRUE(a.Take("error").empty()) << "a kept value replaces its earlier copy, within the budget";
+    for (int i = 0; i < 3; ++i)
+        a.Send({{"op", "send"}, {"view", 6 + i}, {"name", "Note"}, {"args", {text}}, {"keep", true}});
+    EXPECT_EQ(a.Last("error")["error"], "KeptBufferFull");
+    EXPECT_EQ(b.Take("message").size(), 3u);
+    auto& c = Connect("pc");
+    c.Send(JoinRandom("room_1"));
+    EXPECT_EQ(MessageNames(c.Take()).size(), 2u);
+}
+
 TEST_F(RelayTest, TheMasterPassesToTheNextPlayerWhenItLeaves) {
     auto& a = Host("pa", "room_1");
     auto& b = Connect("pb");

@@ -147,8 +147,8 @@ void RoomRelay::OnConnect(Session& session, const json& message) {
 
     // One connection per player: a newer one takes over the seat of the older, whose socket may
     // not have noticed yet that it is dead.
-    for (auto& [id, other] : _sessions)
-        if (other->authenticated && !other->ended && other->playerId == *player) {
+    if (auto older = _byPlayer.find(*player); older != _byPlayer.end())
+        if (Session* other = FindSession(older->second); other && !other->ended) {
             Drop(*other);
             Push(other->id, json{{"ev", "disconnected"},
                                  {"reason", Protocol::REPLACED},
@@ -159,13 +159,16 @@ void RoomRelay::OnConnect(Session& session, const json& message) {
     session.authenticated = true;
     session.playerId = *player;
     session.version = *version;
+    _byPlayer[session.playerId] = session.id;
     Push(session.id, json{{"ev", "connected"}, {"player", session.playerId}});
-    for (RelayRoom* room : _roomOrder) {
-        if (room->Version() != session.version)
-            continue;
-        for (auto& [actor, seat] : room->Players())
-            if (!seat.Active() && seat.playerId == session.playerId)
-                return Resume(session, *room, seat);
+    auto [first, last] = _held.equal_range(session.playerId);
+    for (auto held = first; held != last; ++held) {
+        auto room = _rooms.find(held->second.room);
+        RelayRoom::Player* seat = room == _rooms.end() ? nullptr : room->second->Find(held->second.actor);
+        if (seat && !seat->Active() && room->second->Version() == session.version) {
+            _held.erase(held);
+            return Resume(session, *room->second, *seat);
+        }
     }
     Push(session.id, json{{"ev", "lobby"}});
 }
@@ -388,6 +391,7 @@ void RoomRelay::Close(SessionId id) {
         return;
     if (!session->ended)
         Drop(*session);
+    Forget(*session);
     _sessions.erase(id);
 }
 
@@ -409,6 +413,7 @@ void RoomRelay::Drop(Session& session) {
         return;
     player->session = 0;
     player->dropDeadlineMs = Now() + _config.graceMs;
+    _held.emplace(player->playerId, HeldSeat{room->Name(), player->actor});
     Broadcast(*room, json{{"ev", "playerDropped"}, {"actor", player->actor}});
     if (room->Master() == player->actor)
         HandMasterOn(*room, player->actor);
@@ -430,6 +435,14 @@ void RoomRelay::Depart(RelayRoom& room, int actor) {
     for (int view : room.RemoveObjectsOf(actor))
         Broadcast(room, json{{"ev", "destroyed"}, {"view", view}});
     const bool wasMaster = room.Master() == actor;
+    if (RelayRoom::Player* player = room.Find(actor)) {
+        auto [first, last] = _held.equal_range(player->playerId);
+        for (auto held = first; held != last; ++held)
+            if (held->second.room == room.Name() && held->second.actor == actor) {
+                _held.erase(held);
+                break;
+            }
+    }
     room.Remove(actor);
     Broadcast(room, json{{"ev", "playerLeft"}, {"actor", actor}});
     if (room.Empty()) {
@@ -443,18 +456,17 @@ void RoomRelay::Depart(RelayRoom& room, int actor) {
 
 void RoomRelay::Tick() {
     const std::int64_t now = Now();
-    std::vector<std::pair<RelayRoom*, int>> expired;
-    for (RelayRoom* room : _roomOrder)
-        for (const auto& [actor, player] : room->Players())
-            if (!player.Active() && player.dropDeadlineMs <= now)
-                expired.emplace_back(room, actor);
-    // A departure may close a room, so the room is looked up again by name.
-    for (auto& [room, actor] : expired) {
-        const std::string name = room->Name();
-        auto found = _rooms.find(name);
-        if (found != _rooms.end() && found->second.get() == room)
-            Depart(*room, actor);
+    std::vector<HeldSeat> expired;
+    for (const auto& [playerId, held] : _held) {
+        auto room = _rooms.find(held.room);
+        const RelayRoom::Player* seat = room == _rooms.end() ? nullptr : room->second->Find(held.actor);
+        if (seat && !seat->Active() && seat->dropDeadlineMs <= now)
+            expired.push_back(held);
     }
+    // A departure may close a room, so each room is looked up again.
+    for (const HeldSeat& held : expired)
+        if (auto room = _rooms.find(held.room); room != _rooms.end())
+            Depart(*room->second, held.actor);
 }
 
 void RoomRelay::End(Session& session, const char* reason, const std::string& text) {
@@ -463,6 +475,13 @@ void RoomRelay::End(Session& session, const char* reason, const std::string& tex
     LeaveRoom(session);
     Push(session.id, json{{"ev", "disconnected"}, {"reason", reason}, {"message", text}});
     session.ended = true;
+    Forget(session);
+}
+
+void RoomRelay::Forget(const Session& session) {
+    if (auto found = _byPlayer.find(session.playerId);
+        found != _byPlayer.end() && found->second == session.id)
+        _byPlayer.erase(found);
 }
 
 bool RoomRelay::Ended(SessionId id) const {

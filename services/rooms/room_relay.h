@@ -78,6 +78,8 @@ class RoomRelay {
     void LeaveRoom(Session& session);
     // The seat waits for the grace time.
     void Drop(Session& session);
+    // The session no longer stands for its player.
+    void Forget(const Session& session);
 
     Session* FindSession(SessionId id);
     RelayRoom* RoomOf(const Session& session);
@@ -101,6 +103,13 @@ class RoomRelay {
     // Ordered by name, and by making order for random joins.
     std::map<std::string, std::unique_ptr<RelayRoom>, std::less<>> _rooms;
     std::vector<RelayRoom*> _roomOrder;
+    // The live connection of each player, and the seats of dropped players in their grace time.
+    std::unordered_map<std::string, SessionId> _byPlayer;
+    struct HeldSeat {
+        std::string room;
+        int actor = 0;
+    };
+    std::unordered_multimap<std::string, HeldSeat> _held;
 };
 
 }  // namespace Tavrin::Services

@@ -367,6 +367,21 @@ TEST_F(RelayTest, ADroppedClientGetsItsSeatBackWithinTheGraceTime) {
     EXPECT_EQ(late.Take().back()["ev"], "lobby") << "after the grace time the seat is gone";
 }
 
+TEST_F(RelayTest, EverySeatHeldForAPlayerEndsWithItsGraceTime) {
+    auto& first = Host("pa", "room_1");
+    relay->Close(first.session);
+    // Back with another version: the held seat is not for it, and it makes a second room.
+    Client& other = Open("pa");
+    ConnectWith(other, "1.9", "pa", tokens->Issue("pa"));
+    EXPECT_EQ(other.Take().back()["ev"], "lobby");
+    other.Send({{"op", "create"}, {"room", "old"}});
+    relay->Close(other.session);
+    EXPECT_EQ(relay->RoomCount(), 2u);
+    millis += relayConfig.graceMs;
+    relay->Tick();
+    EXPECT_EQ(relay->RoomCount(), 0u);
+}
+
 TEST_F(RelayTest, ADroppedMasterHandsOverToTheNextConnectedPlayer) {
     auto& a = Host("pa", "room_1");
     auto& b = Connect("pb");

@@ -1,0 +1,107 @@
+#include "services/rooms/relay_frame.h"
+
+#include <limits>
+
+#include "services/rooms/relay_protocol.h"
+
+namespace Tavrin::Services::RelayFrame {
+
+using nlohmann::json;
+
+bool TooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > RelayProtocol::MAX_DEPTH)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool IsValue(const json& value) {
+    if (value.is_boolean() || value.is_number_float())
+        return true;
+    if (value.is_string())
+        return true;
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        return number >= std::numeric_limits<std::int32_t>::min() &&
+               number <= std::numeric_limits<std::int32_t>::max();
+    }
+    return false;
+}
+
+bool ValidProps(const json& props, bool allowNull) {
+    if (!props.is_object())
+        return false;
+    for (const auto& [key, value] : props.items())
+        if (key.empty() || key.size() > MAX_TEXT || !(IsValue(value) || (allowNull && value.is_null())))
+            return false;
+    return true;
+}
+
+std::optional<std::string> Text(const json& message, const char* key, std::size_t limit) {
+    auto found = message.find(key);
+    if (found == message.end() || !found->is_string())
+        return std::nullopt;
+    auto text = found->get<std::string>();
+    if (text.size() > limit)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<int> Int(const json& message, const char* key) {
+    auto found = message.find(key);
+    if (found == message.end() || !found->is_number_integer())
+        return std::nullopt;
+    const auto number = found->get<std::int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+bool Flag(const json& message, const char* key, bool fallback) {
+    auto found = message.find(key);
+    return found != message.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
+void Merge(json& into, const json& changes) {
+    for (const auto& [key, value] : changes.items()) {
+        if (value.is_null())
+            into.erase(key);
+        else
+            into[key] = value;
+    }
+}
+
+std::size_t CountAfterMerge(const json& current, const json& changes) {
+    std::size_t count = current.size();
+    for (const auto& [key, value] : changes.items()) {
+        const bool present = current.contains(key);
+        if (value.is_null() && present)
+            --count;
+        else if (!value.is_null() && !present)
+            ++count;
+    }
+    return count;
+}
+
+std::shared_ptr<const std::string> Serialise(const json& event) {
+    return std::make_shared<const std::string>(event.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+}  // namespace Tavrin::Services::RelayFrame

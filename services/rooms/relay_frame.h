@@ -1,0 +1,33 @@
+#pragma once
+// The relay's defensive reading of client frames (relay_protocol.h): every field is checked for
+// its kind and size before use, so a malformed frame gives an error, never a throw or a crash.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace Tavrin::Services::RelayFrame {
+
+// Longer keys, names and texts than this are refused.
+inline constexpr std::size_t MAX_TEXT = 128;
+
+// Nesting deeper than the format ever needs, found before the parser sees the text.
+bool TooDeep(std::string_view text);
+// A boolean, a text, a float or an integer that fits 32 bits.
+bool IsValue(const nlohmann::json& value);
+// A property table: short keys, values (IsValue), and null (a removal) where allowed.
+bool ValidProps(const nlohmann::json& props, bool allowNull);
+std::optional<std::string> Text(const nlohmann::json& message, const char* key, std::size_t limit = MAX_TEXT);
+std::optional<int> Int(const nlohmann::json& message, const char* key);
+bool Flag(const nlohmann::json& message, const char* key, bool fallback);
+// Applies property changes: null removes a key.
+void Merge(nlohmann::json& into, const nlohmann::json& changes);
+std::size_t CountAfterMerge(const nlohmann::json& current, const nlohmann::json& changes);
+// The text of a relay frame; texts that are not UTF-8 are mended rather than refused.
+std::shared_ptr<const std::string> Serialise(const nlohmann::json& event);
+
+}  // namespace Tavrin::Services::RelayFrame

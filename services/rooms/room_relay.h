@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "services/rooms/message_rate_limiter.h"
+#include "services/rooms/relay_config.h"
+#include "services/rooms/relay_room.h"
+
+namespace Tavrin::Services {
+
+class RealtimeTokens;
+
+// The rooms of one relay node as frames in and frames out (the wire format is in
+// relay_protocol.h): a transport opens a session per connection, hands it every frame the client
+// sends and writes back what TakeOutgoing gives. The relay checks the realtime token, stamps the
+// sender on everything it passes on, keeps room state for late joiners and holds a dropped
+// client's seat for the grace time. It opens no socket and keeps no process-wide state; one
+// thread at a time may call it. Owned by the transport (or the in-process room hub).
+class RoomRelay {
+  public:
+    using SessionId = RelayRoom::SessionId;
+    using Frame = RelayRoom::Frame;
+
+    RoomRelay(const RealtimeTokens& tokens, RelayConfig config);
+    ~RoomRelay();
+
+    SessionId Open();
+    void Receive(SessionId session, std::string_view frame);
+    // The connection is gone: a member of a room keeps its seat for the grace time.
+    void Close(SessionId session);
+    // Ends the grace time of the clients dropped longer ago than it.
+    void Tick();
+
+    std::vector<Frame> TakeOutgoing(SessionId session);
+    // The sessions with frames waiting, each once, since the last call.
+    std::vector<SessionId> TakeReady();
+    // True once the relay has ended the session (its last frame says why); the transport sends
+    // what is left and closes.
+    bool Ended(SessionId session) const;
+
+    std::size_t RoomCount() const { return _rooms.size(); }
+    const RelayRoom* FindRoom(std::string_view name) const;
+
+  private:
+    struct Session;
+
+    void Handle(Session& session, const nlohmann::json& message);
+    void OnConnect(Session& session, const nlohmann::json& message);
+    void OnSetName(Session& session, const nlohmann::json& message);
+    void OnSetPlayer(Session& session, const nlohmann::json& message);
+    void OnJoinRandom(Session& session, const nlohmann::json& message);
+    void OnJoin(Session& session, const nlohmann::json& message);
+    void OnCreate(Session& session, const nlohmann::json& message);
+    void OnSetRoom(Session& session, const nlohmann::json& message);
+    void OnInstantiate(Session& session, const nlohmann::json& message);
+    void OnDestroy(Session& session, const nlohmann::json& message);
+    void OnSend(Session& session, const nlohmann::json& message);
+
+    void Enter(Session& session, RelayRoom& room, bool created);
+    void SendJoined(Session& session, RelayRoom& room, bool created, bool resumed);
+    void Resume(Session& session, RelayRoom& room, RelayRoom::Player& player);
+    // The departure rules: objects and their kept messages go, the master passes on, an empty
+    // room closes.
+    void Depart(RelayRoom& room, int actor);
+    void HandMasterOn(RelayRoom& room, int from);
+    // Ends the session: a member of a room departs at once.
+    void End(Session& session, const char* reason, const std::string& text);
+    void LeaveRoom(Session& session);
+    // The seat waits for the grace time.
+    void Drop(Session& session);
+    // The session no longer stands for its player.
+    void Forget(const Session& session);
+
+    Session* FindSession(SessionId id);
+    RelayRoom* RoomOf(const Session& session);
+    RelayRoom::Player* PlayerOf(const Session& session);
+    void Push(SessionId id, Frame frame);
+    void Push(SessionId id, const nlohmann::json& event);
+    // To every active member but `except`.
+    void Broadcast(RelayRoom& room, const Frame& frame, int except = 0);
+    void Broadcast(RelayRoom& room, const nlohmann::json& event, int except = 0);
+    void Error(Session& session, const std::string& code, const std::string& text);
+    void JoinFailed(Session& session, const char* op, int code, const char* text);
+    std::string GenerateRoomName();
+    std::int64_t Now() const { return _config.nowMs(); }
+
+    const RealtimeTokens& _tokens;
+    RelayConfig _config;
+    std::mt19937_64 _names;
+    SessionId _nextSession = 1;
+    std::unordered_map<SessionId, std::unique_ptr<Session>> _sessions;
+    std::vector<SessionId> _ready;
+    // Ordered by name, and by making order for random joins.
+    std::map<std::string, std::unique_ptr<RelayRoom>, std::less<>> _rooms;
+    std::vector<RelayRoom*> _roomOrder;
+    // The live connection of each player, and the seats of dropped players in their grace time.
+    std::unordered_map<std::string, SessionId> _byPlayer;
+    struct HeldSeat {
+        std::string room;
+        int actor = 0;
+    };
+    std::unordered_multimap<std::string, HeldSeat> _held;
+};
+
+}  // namespace Tavrin::Services

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "server/tavrin_server.h"
+#include "services/asset_folder.h"
 #include "services/data_directory.h"
 #include "services/server_services.h"
 #include "services/service_error.h"
@@ -20,24 +21,6 @@
 namespace {
 
 using namespace Tavrin;
-
-// The same search as the game's: $TAVRIN_ASSETS_DIR, "assets" next to the program, the install
-// prefix's share/tavrin/assets, the source tree's.
-std::filesystem::path DefaultTitleData(const char* argv0) {
-    std::error_code ec;
-    if (const char* env = std::getenv("TAVRIN_ASSETS_DIR"); env && *env)
-        return std::filesystem::path(env) / "title_data";
-    auto self = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec)
-        self = std::filesystem::absolute(argv0);
-    for (auto candidate :
-         {self.parent_path() / "assets", self.parent_path().parent_path() / "share/tavrin/assets",
-          std::filesystem::path(TAVRIN_SOURCE_ASSETS)}) {
-        if (std::filesystem::is_directory(candidate / "title_data", ec))
-            return candidate / "title_data";
-    }
-    return {};
-}
 
 int RunServer(Server::TavrinServerOptions options) {
     sigset_t signals;
@@ -137,8 +120,16 @@ int main(int argc, char** argv) {
         options.dataDir = Tavrin::Services::ResolveDataDirectory(dataDir);
         options.port = static_cast<std::uint16_t>(port);
         options.logRequests = !quiet;
-        if (options.titleDataDir.empty())
-            options.titleDataDir = DefaultTitleData(argv[0]);
+        if (options.titleDataDir.empty()) {
+            const std::vector<std::string> packages{"tavrin-server", "tavrin"};
+            auto found = Services::AssetFolder::Find(packages, "title_data");
+            if (!found) {
+                std::cerr << "tavrin-server: " << Services::AssetFolder::NotFound(packages, "title_data")
+                          << ", or give --title-data\n";
+                return 1;
+            }
+            options.titleDataDir = *found;
+        }
         if (!admin->parsed())
             return RunServer(std::move(options));
 

@@ -53,7 +53,8 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"tavrin-server: the backend, social stand-in and admin tools of Tavrin"};
+    CLI::App app{"tavrin-server: the backend, social stand-in and admin tools of Tavrin", "tavrin-server"};
+    app.set_version_flag("--version", "tavrin-server " TAVRIN_VERSION);
     Server::TavrinServerOptions options;
     std::string dataDir;
     int port = 48210;
@@ -114,7 +115,14 @@ int main(int argc, char** argv) {
     addFriend->add_option("USER", userA)->required();
     addFriend->add_option("FRIEND", userB)->required();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        std::cerr << "tavrin-server: " << error.what() << "\n\n" << app.help();
+        return 2;
+    }
 
     try {
         options.dataDir = Tavrin::Services::ResolveDataDirectory(dataDir);

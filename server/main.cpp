@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "server/server_command_line.h"
@@ -14,6 +15,8 @@
 #include "services/server_services.h"
 #include "services/service_error.h"
 #include "services/social_network.h"
+#include "services/storage/sqlite/sqlite_backup.h"
+#include "services/storage/sqlite/sqlite_server_lock.h"
 #include "services/storage/storage.h"
 #include "services/storage/storage_factory.h"
 #include "services/title_data.h"
@@ -22,6 +25,13 @@ namespace {
 
 using namespace Tavrin;
 
+// The SQLite file a database setting names; none for PostgreSQL.
+std::optional<std::filesystem::path> SqliteFile(const Server::TavrinServerOptions& options) {
+    if (Services::StorageFactory::IsPostgres(options.database))
+        return std::nullopt;
+    return options.database.empty() ? options.dataDir / "tavrin.db" : std::filesystem::path(options.database);
+}
+
 int RunServer(Server::TavrinServerOptions options) {
     sigset_t signals;
     sigemptyset(&signals);
@@ -29,6 +39,13 @@ int RunServer(Server::TavrinServerOptions options) {
     sigaddset(&signals, SIGTERM);
     // Blocked before any thread starts, so only the wait below receives them.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Held while serving, so that "admin restore" refuses to replace the database under us.
+    std::optional<Services::SqliteServerLock> served;
+    if (const auto file = SqliteFile(options)) {
+        if (file->has_parent_path())
+            std::filesystem::create_directories(file->parent_path());
+        served.emplace(*file);
+    }
     Server::TavrinServer server(std::move(options));
     server.Start();
     int received = 0;
@@ -73,6 +90,19 @@ int main(int argc, char** argv) {
         if (!line.Admin())
             return RunServer(std::move(options));
 
+        if (line.Backup() || line.Restore()) {
+            const auto database = SqliteFile(options);
+            if (!database) {
+                std::cerr << "tavrin-server: admin backup and restore copy SQLite databases; for PostgreSQL "
+                             "use pg_dump and pg_restore (see server/README.md)\n";
+                return 1;
+            }
+            if (line.Backup())
+                Services::SqliteBackup::Backup(*database, line.file);
+            else
+                Services::SqliteBackup::Restore(line.file, *database);
+            return 0;
+        }
         std::filesystem::create_directories(options.dataDir);
         auto storage = Services::StorageFactory::Open(options.database, options.dataDir, 2);
         Services::ServerServices services(*storage, options.config, options.dataDir);

@@ -83,6 +83,12 @@ ServerCommandLine::ServerCommandLine(std::string defaultConfig) {
     _addFriend = social->add_subcommand("add-friend", "Make two social network users friends");
     _addFriend->add_option("USER", userA)->required();
     _addFriend->add_option("FRIEND", userB)->required();
+    _backup = _admin->add_subcommand(
+        "backup", "Write a consistent copy of the SQLite database to FILE, also while the server runs");
+    _backup->add_option("FILE", file)->required();
+    _restore = _admin->add_subcommand(
+        "restore", "Replace the SQLite database with the backup in FILE (refused while a server runs on it)");
+    _restore->add_option("FILE", file)->required();
 }
 
 std::optional<int> ServerCommandLine::Parse(int argc, const char* const* argv, std::ostream& out,

@@ -34,6 +34,8 @@ class ServerCommandLine {
     bool TitleDataList() const { return _titleDataList->parsed(); }
     bool SocialAddUser() const { return _addUser->parsed(); }
     bool SocialAddFriend() const { return _addFriend->parsed(); }
+    bool Backup() const { return _backup->parsed(); }
+    bool Restore() const { return _restore->parsed(); }
     std::string key, file;
     std::string firstName, lastName, email, password, userA, userB;
 
@@ -47,6 +49,8 @@ class ServerCommandLine {
     CLI::App* _titleDataList = nullptr;
     CLI::App* _addUser = nullptr;
     CLI::App* _addFriend = nullptr;
+    CLI::App* _backup = nullptr;
+    CLI::App* _restore = nullptr;
 };
 
 }  // namespace Tavrin::Server

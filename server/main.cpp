@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "server/server_command_line.h"
+#include "server/service_notifier.h"
 #include "server/tavrin_server.h"
 #include "services/asset_folder.h"
 #include "services/data_directory.h"
@@ -47,10 +48,11 @@ int RunServer(Server::TavrinServerOptions options) {
         served.emplace(*file);
     }
     Server::TavrinServer server(std::move(options));
-    server.Start();
+    Server::ServiceNotifier::Ready(server.Start());
     int received = 0;
     sigwait(&signals, &received);
     std::cerr << "tavrin-server: stopping on signal " << received << "\n";
+    Server::ServiceNotifier::Stopping();
     server.Stop();
     return 0;
 }

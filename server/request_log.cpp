@@ -13,7 +13,7 @@ RequestLog::RequestLog(bool enabled) {
     if (!enabled)
         return;
     _logger =
-        std::make_shared<spdlog::logger>("tavrin-server", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        std::make_shared<spdlog::logger>("tavrin-server", std::make_shared<spdlog::sinks::stdout_sink_mt>());
     _logger->set_pattern("%v");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One structured line per answered request (JSON: time, method, path, status, error, duration,
-// sizes, address) on standard error through spdlog. Tickets, bodies and query texts are never
-// written. Owned by TavrinServer.
+// sizes, address) on standard output through spdlog, for the journal. Tickets, bodies and query texts are
+// never written. Owned by TavrinServer.
 
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two Debian packages, unpacked with dpkg -x into a temporary root and run from there: the
-# game for three headless frames, the server answering /health with its packaged settings file;
+# game for three headless frames, the server answering /health with its packaged settings file
+# and reporting itself ready on a stand-in for systemd's notification socket;
 # the unit, the AppStream metadata and the packages checked by systemd-analyze, appstreamcli and
 # lintian where they are installed. Uses the packages in build/package; builds them first
 # (scripts/package) when TAVRIN_TEST_PACKAGES=1, and is skipped (77) when there are none.
@@ -54,9 +55,22 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$root/usr/bin/tavrin" --headless --
 grep -q "no assets folder" "$work/game.log" && { cat "$work/game.log"; fail "tavrin did not find its assets"; }
 "$root/usr/bin/tavrin-sim" hand AS KH | grep -q "21" || fail "tavrin-sim hand"
 
+# Stands in for systemd's notification socket: the server says READY=1 there once it listens.
+python3 - "$work/notify" "$work/notified" <<'PY' &
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+s.bind(sys.argv[1])
+s.settimeout(20)
+try:
+    open(sys.argv[2], "wb").write(s.recv(4096))
+except OSError:
+    pass
+PY
+notify_pid=$!
+for _ in $(seq 50); do [[ -S "$work/notify" ]] && break; sleep 0.1; done
 port=$(free_port)
-"$root/usr/bin/tavrin-server" --config "$root/etc/tavrin/server.toml" --port "$port" \
-  --data-dir "$work/server" >"$work/server.log" 2>&1 &
+NOTIFY_SOCKET=$work/notify "$root/usr/bin/tavrin-server" --config "$root/etc/tavrin/server.toml" \
+  --port "$port" --data-dir "$work/server" >"$work/server.log" 2>&1 &
 server_pid=$!
 python3 - "$port" <<'PY' || { cat "$work/server.log"; fail "tavrin-server did not answer /health"; }
 import sys, time, urllib.request
@@ -73,6 +87,11 @@ kill -TERM "$server_pid"
 wait "$server_pid" || fail "tavrin-server did not stop cleanly on SIGTERM"
 server_pid=""
 grep -q '^{"note":"listening on' "$work/server.log" || fail "no JSON log line from the server"
+wait "$notify_pid" || true
+if [[ $(dpkg-deb -f "${debs[1]}" Depends) == *libsystemd0* ]]; then
+  grep -q "READY=1" "$work/notified" 2>/dev/null || fail "tavrin-server did not report itself ready"
+  grep -q "^Type=notify" "$root/lib/systemd/system/tavrin-server.service" || fail "the unit waits for no readiness"
+fi
 
 if command -v systemd-analyze >/dev/null; then
   # The unit as installed, pointed at the unpacked program.

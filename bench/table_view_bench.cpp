@@ -4,7 +4,7 @@
 // offscreen or dummy) on a fixed 1/60 s step and reports the main thread's CPU time per frame
 // (median, 99th percentile) and the peak resident memory.
 //
-//   SDL_VIDEODRIVER=offscreen build/release/bin/table_view_bench [frames] [screenshot.png]
+//   SDL_VIDEODRIVER=offscreen build/release/tests-bin/table_view_bench [frames] [screenshot.png]
 
 #include <sys/resource.h>
 

@@ -1,18 +1,23 @@
 // tavrin-server: serves the game's backend API and the stand-in social network, and offers the
 // operator's admin commands on the same database.
 
-#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "server/server_command_line.h"
+#include "server/service_notifier.h"
 #include "server/tavrin_server.h"
+#include "services/asset_folder.h"
 #include "services/data_directory.h"
 #include "services/server_services.h"
 #include "services/service_error.h"
 #include "services/social_network.h"
+#include "services/storage/sqlite/sqlite_backup.h"
+#include "services/storage/sqlite/sqlite_server_lock.h"
 #include "services/storage/storage.h"
 #include "services/storage/storage_factory.h"
 #include "services/title_data.h"
@@ -21,22 +26,11 @@ namespace {
 
 using namespace Tavrin;
 
-// The same search as the game's: $TAVRIN_ASSETS_DIR, "assets" next to the program, the install
-// prefix's share/tavrin/assets, the source tree's.
-std::filesystem::path DefaultTitleData(const char* argv0) {
-    std::error_code ec;
-    if (const char* env = std::getenv("TAVRIN_ASSETS_DIR"); env && *env)
-        return std::filesystem::path(env) / "title_data";
-    auto self = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec)
-        self = std::filesystem::absolute(argv0);
-    for (auto candidate :
-         {self.parent_path() / "assets", self.parent_path().parent_path() / "share/tavrin/assets",
-          std::filesystem::path(TAVRIN_SOURCE_ASSETS)}) {
-        if (std::filesystem::is_directory(candidate / "title_data", ec))
-            return candidate / "title_data";
-    }
-    return {};
+// The SQLite file a database setting names; none for PostgreSQL.
+std::optional<std::filesystem::path> SqliteFile(const Server::TavrinServerOptions& options) {
+    if (Services::StorageFactory::IsPostgres(options.database))
+        return std::nullopt;
+    return options.database.empty() ? options.dataDir / "tavrin.db" : std::filesystem::path(options.database);
 }
 
 int RunServer(Server::TavrinServerOptions options) {
@@ -46,11 +40,19 @@ int RunServer(Server::TavrinServerOptions options) {
     sigaddset(&signals, SIGTERM);
     // Blocked before any thread starts, so only the wait below receives them.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Held while serving, so that "admin restore" refuses to replace the database under us.
+    std::optional<Services::SqliteServerLock> served;
+    if (const auto file = SqliteFile(options)) {
+        if (file->has_parent_path())
+            std::filesystem::create_directories(file->parent_path());
+        served.emplace(*file);
+    }
     Server::TavrinServer server(std::move(options));
-    server.Start();
+    Server::ServiceNotifier::Ready(server.Start());
     int received = 0;
     sigwait(&signals, &received);
     std::cerr << "tavrin-server: stopping on signal " << received << "\n";
+    Server::ServiceNotifier::Stopping();
     server.Stop();
     return 0;
 }
@@ -70,108 +72,64 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"tavrin-server: the backend, social stand-in and admin tools of Tavrin"};
-    Server::TavrinServerOptions options;
-    std::string dataDir;
-    int port = 48210;
-    bool quiet = false;
-    app.add_option("--port", port, "TCP port to listen on (0 for any free port)")
-        ->default_val(48210)
-        ->check(CLI::Range(0, 65535));
-    app.add_option("--bind", options.bind, "Address to listen on")->default_val("127.0.0.1");
-    app.add_option("--data-dir", dataDir,
-                   "Data directory (default: TAVRIN_DATA_DIR, else ~/.local/share/tavrin)");
-    app.add_option("--database", options.database,
-                   "SQLite file (default tavrin.db in the data directory), or postgresql://... or a libpq "
-                   "connection string");
-    app.add_option("--title-data", options.titleDataDir,
-                   "Folder of <Key>.json defaults that seed a new database");
-    app.add_option("--threads", options.threads, "Transport threads (default: one per processor)");
-    app.add_flag("--quiet", quiet, "Do not log requests");
-    app.add_option("--logins-per-address", options.config.attemptsPerAddress,
-                   "Log-in attempts allowed per network address in five minutes")
-        ->default_val(options.config.attemptsPerAddress);
-    auto& limits = options.limits;
-    app.add_option("--requests-per-second", limits.requestsPerSecond,
-                   "Requests a second allowed on one connection, on average")
-        ->default_val(limits.requestsPerSecond)
-        ->check(CLI::PositiveNumber);
-    app.add_option("--burst", limits.burst, "Requests allowed at once on one connection")
-        ->default_val(limits.burst)
-        ->check(CLI::Range(1.0, 1e9));
-    app.add_option("--requests-per-second-per-address", limits.addressRequestsPerSecond,
-                   "Requests a second allowed from one network address, all its connections together")
-        ->default_val(limits.addressRequestsPerSecond)
-        ->check(CLI::PositiveNumber);
-    app.add_option("--burst-per-address", limits.addressBurst,
-                   "Requests allowed at once from one network address")
-        ->default_val(limits.addressBurst)
-        ->check(CLI::Range(1.0, 1e9));
-    app.add_option("--connections-per-address", limits.connectionsPerAddress,
-                   "Open connections allowed from one network address")
-        ->default_val(limits.connectionsPerAddress)
-        ->check(CLI::Range(1, 1 << 20));
-    app.add_option("--max-connections", limits.connections, "Open connections allowed in all")
-        ->default_val(limits.connections)
-        ->check(CLI::Range(1, 1 << 20));
-
-    auto* admin = app.add_subcommand("admin", "Edit the server's database");
-    admin->require_subcommand(1);
-    auto* titleData = admin->add_subcommand("title-data", "Title data entries");
-    titleData->require_subcommand(1);
-    std::string key, file;
-    auto* tdSet =
-        titleData->add_subcommand("set", "Store KEY from the JSON text in FILE (checked for shape)");
-    tdSet->add_option("KEY", key)->required();
-    tdSet->add_option("FILE", file)->required();
-    auto* tdGet = titleData->add_subcommand("get", "Print the text stored under KEY");
-    tdGet->add_option("KEY", key)->required();
-    auto* tdList = titleData->add_subcommand("list", "List the stored keys");
-    auto* social = admin->add_subcommand("social", "The stand-in social network");
-    social->require_subcommand(1);
-    std::string firstName, lastName, email, password, userA, userB;
-    auto* addUser = social->add_subcommand("add-user", "Create a social network user; prints its id");
-    addUser->add_option("--first-name", firstName)->required();
-    addUser->add_option("--last-name", lastName)->required();
-    addUser->add_option("--email", email)->required();
-    addUser->add_option("--password", password)->required();
-    auto* addFriend = social->add_subcommand("add-friend", "Make two social network users friends");
-    addFriend->add_option("USER", userA)->required();
-    addFriend->add_option("FRIEND", userB)->required();
-
-    CLI11_PARSE(app, argc, argv);
+    Server::ServerCommandLine line;
+    if (auto status = line.Parse(argc, argv, std::cout, std::cerr))
+        return *status;
+    auto& options = line.options;
 
     try {
-        options.dataDir = Tavrin::Services::ResolveDataDirectory(dataDir);
-        options.port = static_cast<std::uint16_t>(port);
-        options.logRequests = !quiet;
-        if (options.titleDataDir.empty())
-            options.titleDataDir = DefaultTitleData(argv[0]);
-        if (!admin->parsed())
+        options.dataDir = Tavrin::Services::ResolveDataDirectory(line.dataDir);
+        if (options.titleDataDir.empty()) {
+            const std::vector<std::string> packages{"tavrin-server", "tavrin"};
+            auto found = Services::AssetFolder::Find(packages, "title_data");
+            if (!found) {
+                std::cerr << "tavrin-server: " << Services::AssetFolder::NotFound(packages, "title_data")
+                          << ", or give --title-data\n";
+                return 1;
+            }
+            options.titleDataDir = *found;
+        }
+        if (!line.Admin())
             return RunServer(std::move(options));
 
+        if (line.Backup() || line.Restore()) {
+            const auto database = SqliteFile(options);
+            if (!database) {
+                std::cerr << "tavrin-server: admin backup and restore copy SQLite databases; for PostgreSQL "
+                             "use pg_dump and pg_restore (see server/README.md)\n";
+                return 1;
+            }
+            if (line.Backup())
+                Services::SqliteBackup::Backup(*database, line.file);
+            else
+                Services::SqliteBackup::Restore(line.file, *database);
+            return 0;
+        }
         std::filesystem::create_directories(options.dataDir);
         auto storage = Services::StorageFactory::Open(options.database, options.dataDir, 2);
         Services::ServerServices services(*storage, options.config, options.dataDir);
         auto& title = services.GetTitleData();
         if (!options.titleDataDir.empty())
             title.SeedFrom(options.titleDataDir);
-        if (tdSet->parsed()) {
-            title.Set(key, ReadFile(file));
-        } else if (tdGet->parsed()) {
-            auto text = title.GetOne(key);
+        if (line.TitleDataSet()) {
+            title.Set(line.key, ReadFile(line.file));
+        } else if (line.TitleDataGet()) {
+            auto text = title.GetOne(line.key);
             if (!text) {
-                std::cerr << "no title data under " << key << "\n";
+                std::cerr << "no title data under " << line.key << "\n";
                 return 1;
             }
             std::cout << *text << "\n";
-        } else if (tdList->parsed()) {
+        } else if (line.TitleDataList()) {
             for (const auto& name : title.Keys())
                 std::cout << name << "\n";
-        } else if (addUser->parsed()) {
-            std::cout << services.GetSocialNetwork().AddUser(firstName, lastName, email, password).id << "\n";
-        } else if (addFriend->parsed()) {
-            services.GetSocialNetwork().AddFriend(userA, userB);
+        } else if (line.SocialAddUser()) {
+            std::cout << services.GetSocialNetwork()
+                             .AddUser(line.firstName, line.lastName, line.email, line.password)
+                             .id
+                      << "\n";
+        } else if (line.SocialAddFriend()) {
+            services.GetSocialNetwork().AddFriend(line.userA, line.userB);
         }
         return 0;
     } catch (const std::exception& error) {

@@ -11,7 +11,7 @@ namespace Tavrin::Server {
 
 RequestLog::RequestLog(bool enabled) : _enabled(enabled) {
     _logger =
-        std::make_shared<spdlog::logger>("tavrin-server", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        std::make_shared<spdlog::logger>("tavrin-server", std::make_shared<spdlog::sinks::stdout_sink_mt>());
     _logger->set_pattern("%v");
 }
 

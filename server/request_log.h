@@ -1,8 +1,8 @@
 #pragma once
 // One structured line per answered request (JSON: time, method, path, status, error, duration,
-// sizes, address) on standard error through spdlog. Tickets, bodies and query texts are never
-// written. Turned off, it still writes the answers that went wrong on the server (5xx) with their
-// cause: errors are always logged. Owned by TavrinServer.
+// sizes, address) on standard output through spdlog, for the journal. Tickets, bodies and query
+// texts are never written. Turned off, it still writes the answers that went wrong on the server
+// (5xx) with their cause: errors are always logged. Owned by TavrinServer.
 
 #include <memory>
 #include <string>

@@ -110,8 +110,6 @@ int RunClient(const ClientOptions& options) {
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
     Engine::World world(worldOptions);
-    for (const auto& option : options.ignored)
-        world.GetLog().Write("Unknown option ignored: " + option + " (see tavrin --help)");
     const auto dataDir = OpenStorage(world, options);
 
     std::unique_ptr<Engine::Renderer> renderer;

@@ -9,7 +9,7 @@
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options) {
     CLI::App app{"Tavrin: a card game of the twenty-one family.", "tavrin"};
-    app.allow_extras();
+    app.set_version_flag("--version", "tavrin " TAVRIN_VERSION);
     std::string frames;
     unsigned long long seed = 0;
     app.add_flag("--headless", options.headless, "Run without a window or renderer");
@@ -52,8 +52,10 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tavrin: " << e.what() << "\nTry 'tavrin --help' for the options.\n";
+        std::cerr << "tavrin: " << e.what() << "\n\n" << app.help();
         return 2;
     }
     if (!frames.empty()) {
@@ -85,6 +87,5 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         std::cerr << "tavrin: --room chooses the table kind of --single-player; add --single-player\n";
         return 2;
     }
-    options.ignored = app.remaining();
     return std::nullopt;
 }

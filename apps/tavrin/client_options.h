@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "apps/tavrin/embedded_server.h"
 
@@ -21,10 +20,10 @@ struct ClientOptions {
     // Empty: the server on 127.0.0.1:embeddedPort, started in this process when none answers there.
     std::string server;
     std::uint16_t embeddedPort = EmbeddedServer::PORT;
-    bool insecure = false;             // send passwords over plain http to a host outside this machine
-    std::vector<std::string> ignored;  // unknown options, reported and skipped
+    bool insecure = false;  // send passwords over plain http to a host outside this machine
 };
 
 // Fills options from the command line. Returns an exit code when the program should stop
-// (--help, or a malformed value), or nothing to go on.
+// (0 after --help or --version; 2 after an unknown option or a malformed value, with the usage),
+// or nothing to go on.
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& options);

@@ -2,19 +2,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <vector>
 
-namespace {
+#include "services/asset_folder.h"
 
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-}
+namespace {
 
 bool IsKey(const std::string& key) {
     if (key.empty() || key.size() > 64)
@@ -34,19 +31,11 @@ std::filesystem::path PackagedTitleData::Folder() {
 }
 
 std::filesystem::path PackagedTitleData::Find() {
-    std::vector<std::filesystem::path> candidates;
-    if (const char* dir = std::getenv("TAVRIN_ASSETS_DIR"); dir && *dir)
-        candidates.emplace_back(dir);
-    if (const auto program = ProgramFolder(); !program.empty()) {
-        candidates.push_back(program / "assets");
-        candidates.push_back(program.parent_path() / "share" / "tavrin" / "assets");
-    }
-    candidates.emplace_back(TAVRIN_SOURCE_ASSETS);
-    std::error_code error;
-    for (const auto& folder : candidates)
-        if (std::filesystem::is_directory(folder / "title_data", error))
-            return folder / "title_data";
-    return std::filesystem::path(TAVRIN_SOURCE_ASSETS) / "title_data";
+    const std::vector<std::string> packages{"tavrin"};
+    if (auto folder = Tavrin::Services::AssetFolder::Find(packages, "title_data"))
+        return *folder;
+    std::cerr << "tavrin: " << Tavrin::Services::AssetFolder::NotFound(packages, "title_data") << "\n";
+    return {};
 }
 
 std::optional<std::string> PackagedTitleData::Read(const std::string& key) {
@@ -61,7 +50,8 @@ std::optional<std::string> PackagedTitleData::Read(const std::string& key) {
     if (auto found = read.find(key); found != read.end())
         return found->second;
     std::optional<std::string> text;
-    if (std::ifstream in(Folder() / (key + ".json"), std::ios::binary); in) {
+    const auto folder = Folder();
+    if (std::ifstream in(folder / (key + ".json"), std::ios::binary); !folder.empty() && in) {
         std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (!in.bad())
             text = std::move(content);

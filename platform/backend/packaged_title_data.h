@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-// The title-data defaults packaged with the game: assets/title_data/<Key>.json. The assets
-// folder is $TAVRIN_ASSETS_DIR, else "assets" next to the program, else share/tavrin/assets of
-// the install prefix, else the source tree's.
+// The title-data defaults packaged with the game: assets/title_data/<Key>.json, in the assets
+// folder that AssetFolder finds (the build tree's or the installed one); when none holds them,
+// the places looked at are printed once and every read finds nothing.
 class PackagedTitleData {
   public:
     static std::filesystem::path Folder();

@@ -39,9 +39,11 @@ TEST(ClientE2E, ScreenshotOfTheMenuIsAPicture) {
 TEST(ClientE2E, BadCommandLinesAndDamagedPreferencesGiveClearMessages) {
     const std::string data = TempDirectory("bad");
     auto unknown = RunGame({"--headless", "--frames", "2", "--no-such-thing", "--data-dir", data});
-    EXPECT_EQ(unknown.exitCode, 0) << "an unknown option is reported, and the game still starts";
-    EXPECT_NE(unknown.output.find("Unknown option ignored: --no-such-thing"), std::string::npos)
-        << unknown.output;
+    EXPECT_EQ(unknown.exitCode, 2) << "an unknown option stops the game before it starts";
+    EXPECT_NE(unknown.output.find("--no-such-thing"), std::string::npos) << unknown.output;
+    EXPECT_NE(unknown.output.find("--headless"), std::string::npos) << "the usage follows\n"
+                                                                    << unknown.output;
+    EXPECT_FALSE(std::filesystem::exists(data + "/prefs.json")) << unknown.output;
 
     auto malformed = RunProgram("tavrin", {"--headless", "--frames", "many"});
     EXPECT_EQ(malformed.exitCode, 2);

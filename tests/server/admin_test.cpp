@@ -7,6 +7,8 @@
 #include <fstream>
 #include <random>
 
+#include "services/storage/sqlite/sqlite_server_lock.h"
+
 namespace {
 
 struct Outcome {
@@ -68,6 +70,32 @@ TEST_F(AdminTest, SocialUsersAndFriendsCanBeSeeded) {
     EXPECT_EQ(Run("admin social add-user --first-name A --last-name B --email lea@s.test --password secret1")
                   .status,
               1);
+}
+
+TEST_F(AdminTest, BackupAndRestoreTheSqliteDatabase) {
+    const std::string first = R"({"_playerTurnTime":10,"_dailyBonus":100,"_bankerTurnTime":15})";
+    const std::string second = R"({"_playerTurnTime":11,"_dailyBonus":200,"_bankerTurnTime":16})";
+    ASSERT_EQ(Run("admin title-data set GameSettings " + Write("first.json", first)).status, 0);
+    const auto backup = (_dir / "backup.db").string();
+    auto taken = Run("admin backup " + backup);
+    ASSERT_EQ(taken.status, 0) << taken.output;
+    ASSERT_EQ(Run("admin title-data set GameSettings " + Write("second.json", second)).status, 0);
+
+    {
+        // As a running server holds it.
+        Tavrin::Services::SqliteServerLock served(_dir / "tavrin.db");
+        auto refused = Run("admin restore " + backup);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.output.find("a tavrin-server is running on"), std::string::npos) << refused.output;
+    }
+    EXPECT_EQ(Run("admin title-data get GameSettings").output, second + "\n");
+    auto restored = Run("admin restore " + backup);
+    EXPECT_EQ(restored.status, 0) << restored.output;
+    EXPECT_EQ(Run("admin title-data get GameSettings").output, first + "\n");
+
+    auto postgres = Run("--database postgresql://localhost/none admin backup " + backup);
+    EXPECT_EQ(postgres.status, 1);
+    EXPECT_NE(postgres.output.find("pg_dump"), std::string::npos) << postgres.output;
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ TEST_F(TransportTest, TheCauseOfAServerErrorIsLoggedEvenWhenRequestsAreNot) {
     ASSERT_EQ(Client().Get("/api/friends", ticket).status, 200);
     GetServer().GetServices().GetStorage().Write(
         [](Services::StorageTransaction& tx) { tx.Execute("DROP TABLE friends"); });
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     auto reply = Client().Get("/api/friends", ticket);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(reply.status, 500);
     EXPECT_NE(log.find("no such table"), std::string::npos) << log;
     EXPECT_NE(log.find("/api/friends"), std::string::npos) << log;

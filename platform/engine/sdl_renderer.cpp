@@ -265,7 +265,7 @@ void SdlRenderer::EndFrame() {
     if (_paced)
         _window->WaitForPresent();
     _texts.EvictUnused();
-    _textures.EvictUnused();
+    _geometry.EndFrame(_textures.EvictUnused());
     _shown.Swap(_frame);
     _frame.Clear();
     _shownView = view;

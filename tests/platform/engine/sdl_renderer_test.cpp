@@ -1,8 +1,10 @@
 #include "platform/engine/sdl_renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/input.h"
 #include "platform/engine/texture.h"
@@ -66,7 +69,8 @@ TEST_F(SdlRendererTest, OnlyAFrameThatDrawsSomethingElseIsShown) {
 TEST_F(SdlRendererTest, AScreenshotOfAFrameNotShownAgainIsStillThePicture) {
     const auto dir = std::filesystem::temp_directory_path() / "tavrin-sdl-renderer-test";
     std::filesystem::create_directories(dir);
-    for (const char* name : {"first.png", "second.png"}) {
+    // The first frame paints its shapes straight, the later ones copy them: compare those.
+    for (const char* name : {"first.png", "second.png", "third.png"}) {
         renderer->BeginFrame(Color{10, 40, 24, 255});
         renderer->FillRoundedRect(Rect{100, 100, 200, 80}, 12, Color{200, 0, 0, 255}, Color{100, 0, 0, 255},
                                   4);
@@ -75,10 +79,57 @@ TEST_F(SdlRendererTest, AScreenshotOfAFrameNotShownAgainIsStillThePicture) {
         renderer->EndFrame();
     }
     EXPECT_FALSE(renderer->FrameChanged());
-    const std::string first = ReadFile(dir / "first.png");
-    EXPECT_FALSE(first.empty());
-    EXPECT_EQ(first, ReadFile(dir / "second.png"));
+    const std::string second = ReadFile(dir / "second.png");
+    EXPECT_FALSE(second.empty());
+    EXPECT_EQ(second, ReadFile(dir / "third.png"));
     std::filesystem::remove_all(dir);
+}
+
+// The first frame paints the shapes straight; from the second they are copied from textures
+// painted once. Both must give the same pixels, translucent edges and gradients included (the
+// textures' colours must not come out multiplied by their coverage twice).
+TEST_F(SdlRendererTest, ShapesCopiedFromTheirTexturesLookAsPaintedStraight) {
+    const auto dir = std::filesystem::temp_directory_path() / "tavrin-sdl-shape-test";
+    std::filesystem::create_directories(dir);
+    std::vector<std::vector<Uint32>> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer->BeginFrame(Color{10, 40, 24, 255});
+        renderer->FillRoundedRect(Rect{100.3f, 100.6f, 200, 80}, 12, Color{200, 160, 60, 140},
+                                  Color{40, 20, 90, 230}, 0);
+        renderer->FillRoundedRect(Rect{400.5f, 120, 160, 60}, 20, Color{0, 0, 0, 120}, Color{0, 0, 0, 120},
+                                  10);
+        renderer->DrawRing({700, 300}, 40, 6, Color{90, 220, 100, 200}, 1, true, 0);
+        renderer->DrawImage(nullptr, Rect{100, 300.4f, 300, 1.5f}, {.tint = Color{255, 214, 102, 90}});
+        // A text that differs each frame makes the frame painted again.
+        renderer->DrawText(std::to_string(frame), 10, 10, 12, Color{255, 255, 255, 255},
+                           Engine::TextAlign::Left, false);
+        const std::string path = (dir / "shot.png").string();
+        ASSERT_EQ(renderer->SaveScreenshot(path), "");
+        renderer->EndFrame();
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_TRUE(loaded);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        std::vector<Uint32> pixels;
+        for (int y = 40; y < argb->h; ++y)  // below the text
+            for (int x = 0; x < argb->w; ++x)
+                pixels.push_back(
+                    *reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch + x * 4));
+        SDL_FreeSurface(argb);
+        frames.push_back(std::move(pixels));
+    }
+    std::filesystem::remove_all(dir);
+    int worst = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i) {
+        int most = 0;
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(static_cast<int>((frames[0][i] >> shift) & 0xff) -
+                                           static_cast<int>((frames[2][i] >> shift) & 0xff)));
+        worst = std::max(worst, most);
+        differing += most > 0 ? 1 : 0;
+    }
+    EXPECT_LE(worst, 4) << differing << " pixels differ";
 }
 
 TEST_F(SdlRendererTest, AWindowEventShowsTheNextFrameEvenIfUnchanged) {

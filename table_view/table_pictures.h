@@ -13,9 +13,9 @@ class ArtCache;
 
 namespace Tavrin {
 
-// The table's pictures as renderer textures: painted once at start-up from the picture cache
-// at the window's scale (and again from the cache if the scale changes), so that they stay
-// crisp at any window size. Installs the card faces, the card back and the avatars into the
+// The table's pictures as renderer textures: painted once when a table first opens, from the
+// picture cache at the window's scale (and again from the cache if the scale changes), so that
+// they stay crisp at any window size. Installs the card faces, the card back and the avatars into the
 // ResourceManager and keeps the felt, chips and marker for the seat views. One per world, kept
 // as a world service; a headless run has none and draws nothing.
 class TablePictures {

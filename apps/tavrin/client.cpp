@@ -17,6 +17,7 @@
 #include "platform/backend/http_backend.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
+#include "platform/engine/main_queue.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/protected_store.h"
 #include "platform/engine/renderer.h"
@@ -33,6 +34,27 @@
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// Frames in a row with the same picture and no event before the loop starts to sleep: a change
+// often takes a frame or two to show (a task resumes in the frame after its cause).
+constexpr int SETTLE_FRAMES = 3;
+// The longest sleep while nothing moves, kept under the longest step of game time, so that
+// what components do in Update on their own still happens about on time.
+constexpr double IDLE_WAKE_SECONDS = 0.09;
+
+// Lets the window's sleep end when a service posts to the main thread, for as long as both live.
+class QueueWake {
+  public:
+    QueueWake(Engine::MainQueue& queue, Engine::SdlRenderer* window) : _queue(queue) {
+        if (window)
+            _queue.SetWake([window] { window->Wake(); });
+    }
+    ~QueueWake() { _queue.SetWake(nullptr); }
+    QueueWake(const QueueWake&) = delete;
+    QueueWake& operator=(const QueueWake&) = delete;
+
+  private:
+    Engine::MainQueue& _queue;
+};
 
 void RegisterScenes(Engine::World& world, const ClientOptions& options, Engine::Renderer& renderer) {
     world.RegisterScene("MainMenu", BuildMainMenuScene);
@@ -127,8 +149,11 @@ int RunClient(const ClientOptions& options) {
             return 1;
         }
         window = sdl.get();
+        // Run at full speed, frames must not queue up faster than the driver paints them.
+        window->SetPaced(options.fixedStep);
         renderer = std::move(sdl);
     }
+    const QueueWake queueWake(world.Queue(), window);
 
     // Sound is a switch the player keeps; a machine without a sound device simply plays nothing.
     std::shared_ptr<Engine::Audio> audio;
@@ -167,6 +192,7 @@ int RunClient(const ClientOptions& options) {
     using SteadyClock = std::chrono::steady_clock;
     auto last = SteadyClock::now();
     long frame = 0;
+    int quietFrames = 0;
     bool running = true;
     while (running) {
         const auto frameStart = SteadyClock::now();
@@ -203,13 +229,19 @@ int RunClient(const ClientOptions& options) {
         if (lastFrame)
             break;
 
-        // Keep to about 60 frames a second when vsync does not (offscreen drivers, some compositors).
-        if (!options.headless && !options.fixedStep) {
-            const auto spent = SteadyClock::now() - frameStart;
-            const auto budget = std::chrono::duration<double>(FRAME_SECONDS);
-            if (spent < budget)
-                std::this_thread::sleep_for(budget - spent);
+        if (!window || options.fixedStep)
+            continue;
+        // With nothing moving, sleep until an event, a post from a service or a task's timer.
+        quietFrames = window->FrameChanged() || window->HadEvents() ? 0 : quietFrames + 1;
+        if (quietFrames >= SETTLE_FRAMES) {
+            window->WaitForEvent(world.SecondsToNextWake(IDLE_WAKE_SECONDS));
+            continue;
         }
+        // Keep to about 60 frames a second when vsync does not (offscreen drivers, some compositors).
+        const auto spent = SteadyClock::now() - frameStart;
+        const auto budget = std::chrono::duration<double>(FRAME_SECONDS);
+        if (spent < budget)
+            std::this_thread::sleep_for(budget - spent);
     }
     if (embedded) {
         // Leaving joins the start anyway; waiting here first lets its outcome reach the log.

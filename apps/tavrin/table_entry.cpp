@@ -13,12 +13,15 @@ void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options) {
     Engine::World::Scope scope(world);
     if (!ResourceManager::Instance(world))
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
-    if (options.pictureScale > 0)
-        Tavrin::TablePictures::Install(world, options.pictureScale);
     Tavrin::TableViewScene::Options view;
     view.autoPlay = options.autoPlay;
-    Tavrin::TableScene::Register(world,
-                                 [view](Engine::World& w) { Tavrin::TableViewScene::Decorate(w, view); });
+    // The pictures are painted when a table first opens, not before the menu's first frame.
+    const float scale = options.pictureScale;
+    Tavrin::TableScene::Register(world, [view, scale](Engine::World& w) {
+        if (scale > 0 && !Tavrin::TablePictures::Of(w))
+            Tavrin::TablePictures::Install(w, scale);
+        Tavrin::TableViewScene::Decorate(w, view);
+    });
 }
 
 std::string TableKindToOpen(Engine::World& world, const std::string& id) {

@@ -8,6 +8,14 @@ void MainQueue::Post(std::function<void()> callback) {
     std::lock_guard lock(_mutex);
     _pending.push_back(std::move(callback));
     _hasPending.store(true, std::memory_order_release);
+    // Under the lock, so that SetWake(nullptr) returning means no wake is running.
+    if (_wake)
+        _wake();
+}
+
+void MainQueue::SetWake(std::function<void()> wake) {
+    std::lock_guard lock(_mutex);
+    _wake = std::move(wake);
 }
 
 std::size_t MainQueue::Drain() {

@@ -16,10 +16,14 @@ class MainQueue {
     // Runs what was posted before the call; callbacks posted while draining wait for the next drain.
     std::size_t Drain();
     bool Empty() const;
+    // Called after each post, on the posting thread: lets a main loop that sleeps while nothing
+    // happens wake up for the callback. Null for none.
+    void SetWake(std::function<void()> wake);
 
   private:
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _pending;
+    std::function<void()> _wake;
     std::atomic<bool> _hasPending{false};  // lets an empty drain skip the lock
 };
 

@@ -12,15 +12,18 @@ class Texture;
 
 struct Color {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Color&) const = default;
 };
 
 struct Vec2 {
     float x = 0, y = 0;
+    bool operator==(const Vec2&) const = default;
 };
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    bool operator==(const Rect&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -37,6 +40,7 @@ struct DrawStyle {
     float fillAmount = 1;
     int fillOrigin = 0;
     bool clockwise = true;
+    bool operator==(const DrawStyle&) const = default;
 };
 
 class Renderer {

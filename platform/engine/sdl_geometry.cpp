@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/sdl_texture_cache.h"
@@ -100,7 +102,7 @@ void SdlGeometry::FillRoundedRect(const Rect& rect, float radius, Color top, Col
             for (int v : {a, b, d, a, d, c})
                 indices[n++] = v;
         }
-    SDL_RenderGeometry(_window.Painter(), mask, vertices, 16, indices, n);
+    Submit(mask, vertices, 16, indices, n);
 }
 
 void SdlGeometry::DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount,
@@ -137,8 +139,7 @@ void SdlGeometry::DrawRing(Vec2 centre, float radius, float thickness, Color col
     const SDL_Vertex middle = vertex({0.5f, 0.5f});
     for (std::size_t i = 0; i + 1 < polygon.size(); ++i)
         triangles.insert(triangles.end(), {middle, vertex(polygon[i]), vertex(polygon[i + 1])});
-    SDL_RenderGeometry(_window.Painter(), mask, triangles.data(), static_cast<int>(triangles.size()), nullptr,
-                       0);
+    Submit(mask, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
 }
 
 void SdlGeometry::DrawPicture(SDL_Texture* uploaded, const Rect& rect, const DrawStyle& style) {
@@ -173,8 +174,140 @@ void SdlGeometry::DrawPicture(SDL_Texture* uploaded, const Rect& rect, const Dra
     const SDL_Vertex first = fan ? vertex({0.5f, 0.5f}) : vertex(polygon[0]);
     for (std::size_t i = fan ? 0 : 1; i + 1 < polygon.size(); ++i)
         triangles.insert(triangles.end(), {first, vertex(polygon[i]), vertex(polygon[i + 1])});
-    SDL_RenderGeometry(_window.Painter(), uploaded, triangles.data(), static_cast<int>(triangles.size()),
-                       nullptr, 0);
+    Submit(uploaded, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+}
+
+SdlGeometry::~SdlGeometry() {
+    ForgetShapes();
+}
+
+void SdlGeometry::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                         int indexCount) {
+    SDL_Renderer* renderer = _window.Painter();
+    if (count <= 0)
+        return;
+    float minX = vertices[0].position.x, minY = vertices[0].position.y, maxX = minX, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, vertices[i].position.x);
+        minY = std::min(minY, vertices[i].position.y);
+        maxX = std::max(maxX, vertices[i].position.x);
+        maxY = std::max(maxY, vertices[i].position.y);
+    }
+    // A margin of two pixels: SDL's rasteriser may cover a pixel past a shape's last vertex.
+    const float left = std::floor(minX) - 2, top = std::floor(minY) - 2;
+    const int w = static_cast<int>(std::ceil(maxX) - left) + 2,
+              h = static_cast<int>(std::ceil(maxY) - top) + 2;
+    if (!CachesShapes() || w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+        SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
+        return;
+    }
+    // The shape moved to whole pixels is its own key: the same vertices paint the same pixels.
+    std::vector<SDL_Vertex> moved(vertices, vertices + count);
+    for (auto& v : moved) {
+        v.position.x -= left;
+        v.position.y -= top;
+    }
+    std::string key(reinterpret_cast<const char*>(&texture), sizeof texture);
+    key.append(reinterpret_cast<const char*>(moved.data()), moved.size() * sizeof(SDL_Vertex));
+    if (indices)
+        key.append(reinterpret_cast<const char*>(indices),
+                   static_cast<std::size_t>(indexCount) * sizeof(int));
+    auto found = _shapes.find(key);
+    if (found == _shapes.end()) {
+        // Seen once: it may be moving. Painted straight, and kept only if it comes again.
+        _shapes.emplace(std::move(key), Shape{nullptr, _frame});
+        SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
+        return;
+    }
+    Shape& shape = found->second;
+    shape.lastUsed = _frame;
+    if (!shape.texture)
+        shape.texture = PaintShape(texture, moved, indices, indexCount, w, h);
+    if (!shape.texture) {
+        SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
+        return;
+    }
+    const SDL_Rect target{static_cast<int>(left), static_cast<int>(top), w, h};
+    SDL_RenderCopy(renderer, shape.texture, nullptr, &target);
+}
+
+SDL_Texture* SdlGeometry::PaintShape(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                                     const int* indices, int indexCount, int w, int h) {
+    SDL_Renderer* renderer = _window.Painter();
+    SDL_Texture* canvas =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!canvas)
+        return nullptr;
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    bool painted = SDL_SetRenderTarget(renderer, canvas) == 0;
+    if (painted) {
+        // Blended onto clear pixels exactly as onto the frame, which leaves the colours multiplied
+        // by their coverage; they are divided back below, so that the copy blends like the shape.
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices,
+                           indexCount);
+        painted =
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, screen);
+    SDL_DestroyTexture(canvas);
+    if (!painted)
+        return nullptr;
+    for (auto& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        auto channel = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (channel((p >> 16) & 0xff) << 16) | (channel((p >> 8) & 0xff) << 8) |
+            channel(p & 0xff);
+    }
+    SDL_Texture* shape =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!shape)
+        return nullptr;
+    SDL_UpdateTexture(shape, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
+    return shape;
+}
+
+bool SdlGeometry::CachesShapes() {
+    // A GPU (or llvmpipe's threads) fills triangles as fast as it copies, and reading a shape
+    // back would stall it.
+    if (_cachesShapes < 0) {
+        SDL_RendererInfo info{};
+        _cachesShapes =
+            SDL_GetRendererInfo(_window.Painter(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    return _cachesShapes > 0;
+}
+
+void SdlGeometry::EndFrame(bool texturesDropped) {
+    ++_frame;
+    // A dropped texture's address may come back for another picture: the keys would lie.
+    if (texturesDropped) {
+        ForgetShapes();
+        return;
+    }
+    if (_frame % 60 != 0)
+        return;
+    for (auto it = _shapes.begin(); it != _shapes.end();) {
+        if (_frame - it->second.lastUsed > 120) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = _shapes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlGeometry::ForgetShapes() {
+    for (auto& [key, shape] : _shapes)
+        if (shape.texture)
+            SDL_DestroyTexture(shape.texture);
+    _shapes.clear();
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/texture.h"
 
@@ -25,15 +26,132 @@ SdlRenderer::SdlRenderer(std::unique_ptr<SdlWindow> window)
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::BeginFrame(Color clear) {
-    _textures.BeginFrame();
-    _texts.BeginFrame();
     _window->UpdateViewport();
-    SDL_SetRenderDrawColor(_window->Painter(), 0, 0, 0, 255);
-    SDL_RenderClear(_window->Painter());
+    _textures.BeginFrame();
+    _frame.Clear();
+    _inFrame = true;
+    _painted = false;
     FillRect({0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT}, clear);
 }
 
 void SdlRenderer::FillRect(const Rect& rect, Color color) {
+    DrawList::Call call;
+    call.kind = DrawList::Kind::Fill;
+    call.rect = rect;
+    call.color = color;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color top, Color bottom, float softness) {
+    DrawList::Call call;
+    call.kind = DrawList::Kind::RoundedRect;
+    call.rect = rect;
+    call.color = top;
+    call.second = bottom;
+    call.a = radius;
+    call.b = softness;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount,
+                           bool clockwise, float startDegrees) {
+    DrawList::Call call;
+    call.kind = DrawList::Kind::Ring;
+    call.rect = Rect{centre.x, centre.y, 0, 0};
+    call.color = color;
+    call.a = radius;
+    call.b = thickness;
+    call.c = fillAmount;
+    call.d = startDegrees;
+    call.flag = clockwise;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::DrawText(const std::string& utf8, float x, float y, float size, Color color,
+                           TextAlign align, bool bold) {
+    if (utf8.empty() || color.a == 0)
+        return;
+    DrawList::Call call;
+    call.kind = DrawList::Kind::Text;
+    call.rect = Rect{x, y, 0, 0};
+    call.color = color;
+    call.a = size;
+    call.flag = bold;
+    call.align = align;
+    call.text = utf8;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const DrawStyle& style) {
+    if (style.tint.a == 0 || rect.w == 0 || rect.h == 0)
+        return;
+    if (style.fill != FillMethod::None && style.fillAmount <= 0)
+        return;
+    // Uploaded now: the texture cache keeps what the frame paints alive until it is shown, when
+    // the picture itself may be gone (the end-of-frame tasks run between drawing and showing).
+    SDL_Texture* uploaded = texture ? _textures.Picture(*texture, _window->View().scale) : nullptr;
+    if (texture && !uploaded)
+        return;
+    DrawList::Call call;
+    call.kind = DrawList::Kind::Image;
+    call.rect = rect;
+    call.style = style;
+    call.uploaded = uploaded;
+    call.textureId = texture ? texture->Id() : 0;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::PushClip(const Rect& rect) {
+    DrawList::Call call;
+    call.kind = DrawList::Kind::PushClip;
+    call.rect = rect;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::PopClip() {
+    DrawList::Call call;
+    call.kind = DrawList::Kind::PopClip;
+    _frame.Add(std::move(call));
+}
+
+void SdlRenderer::Paint() {
+    _texts.BeginFrame();
+    SDL_SetRenderDrawColor(_window->Painter(), 0, 0, 0, 255);
+    SDL_RenderClear(_window->Painter());
+    for (const DrawList::Call& call : _frame.Calls()) {
+        switch (call.kind) {
+            case DrawList::Kind::Fill:
+                PaintFill(call.rect, call.color);
+                break;
+            case DrawList::Kind::RoundedRect:
+                _geometry.FillRoundedRect(call.rect, call.a, call.color, call.second, call.b);
+                break;
+            case DrawList::Kind::Ring:
+                _geometry.DrawRing({call.rect.x, call.rect.y}, call.a, call.b, call.color, call.c, call.flag,
+                                   call.d);
+                break;
+            case DrawList::Kind::Image:
+                PaintImage(call.uploaded, call.rect, call.style);
+                break;
+            case DrawList::Kind::Text:
+                PaintText(call.text, call.rect.x, call.rect.y, call.a, call.color, call.align, call.flag);
+                break;
+            case DrawList::Kind::PushClip:
+                PaintPushClip(call.rect);
+                break;
+            case DrawList::Kind::PopClip:
+                if (!_clips.empty())
+                    _clips.pop_back();
+                ApplyClip();
+                break;
+        }
+    }
+    _clips.clear();
+    ApplyClip();
+    _painted = true;
+}
+
+void SdlRenderer::PaintFill(const Rect& rect, Color color) {
     const auto& view = _window->View();
     SDL_Renderer* renderer = _window->Painter();
     SDL_FRect r{view.offsetX + rect.x * view.scale, view.offsetY + rect.y * view.scale, rect.w * view.scale,
@@ -47,19 +165,8 @@ void SdlRenderer::FillRect(const Rect& rect, Color color) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color top, Color bottom, float softness) {
-    _geometry.FillRoundedRect(rect, radius, top, bottom, softness);
-}
-
-void SdlRenderer::DrawRing(Vec2 centre, float radius, float thickness, Color color, float fillAmount,
-                           bool clockwise, float startDegrees) {
-    _geometry.DrawRing(centre, radius, thickness, color, fillAmount, clockwise, startDegrees);
-}
-
-void SdlRenderer::DrawText(const std::string& utf8, float x, float y, float size, Color color,
-                           TextAlign align, bool bold) {
-    if (utf8.empty() || color.a == 0)
-        return;
+void SdlRenderer::PaintText(const std::string& utf8, float x, float y, float size, Color color,
+                            TextAlign align, bool bold) {
     const auto& view = _window->View();
     const int pixels = std::max(1, static_cast<int>(std::lround(size * view.scale)));
     const SdlTextCache::Line* line = _texts.Find(utf8, pixels, bold, color);
@@ -86,15 +193,8 @@ Vec2 SdlRenderer::MeasureText(const std::string& utf8, float size, bool bold) {
     return {w / scale, h / scale};
 }
 
-void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const DrawStyle& style) {
-    if (style.tint.a == 0 || rect.w == 0 || rect.h == 0)
-        return;
-    if (style.fill != FillMethod::None && style.fillAmount <= 0)
-        return;
+void SdlRenderer::PaintImage(SDL_Texture* uploaded, const Rect& rect, const DrawStyle& style) {
     const auto& view = _window->View();
-    SDL_Texture* uploaded = texture ? _textures.Picture(*texture, view.scale) : nullptr;
-    if (texture && !uploaded)
-        return;
     if (!uploaded || style.fill != FillMethod::None || style.rotation != 0) {
         _geometry.DrawPicture(uploaded, rect, style);
         return;
@@ -124,7 +224,7 @@ void SdlRenderer::DrawImage(const Texture* texture, const Rect& rect, const Draw
     SDL_SetTextureAlphaMod(uploaded, 255);
 }
 
-void SdlRenderer::PushClip(const Rect& rect) {
+void SdlRenderer::PaintPushClip(const Rect& rect) {
     const auto& view = _window->View();
     SDL_Rect r{static_cast<int>(std::floor(view.offsetX + rect.x * view.scale)),
                static_cast<int>(std::floor(view.offsetY + rect.y * view.scale)), 0, 0};
@@ -140,12 +240,6 @@ void SdlRenderer::PushClip(const Rect& rect) {
     ApplyClip();
 }
 
-void SdlRenderer::PopClip() {
-    if (!_clips.empty())
-        _clips.pop_back();
-    ApplyClip();
-}
-
 void SdlRenderer::ApplyClip() {
     if (_clips.empty()) {
         SDL_RenderSetClipRect(_window->Painter(), nullptr);
@@ -158,19 +252,45 @@ void SdlRenderer::ApplyClip() {
 }
 
 void SdlRenderer::EndFrame() {
-    _clips.clear();
-    ApplyClip();
+    _inFrame = false;
+    const SdlWindow::Viewport& view = _window->View();
+    const bool sameView = view.scale == _shownView.scale && view.offsetX == _shownView.offsetX &&
+                          view.offsetY == _shownView.offsetY;
+    _changed = _stale || !sameView || !(_frame == _shown);
+    if (!_changed && !_painted)
+        return;  // the window already shows this picture
+    if (!_painted)
+        Paint();
     _window->Present();
+    if (_paced)
+        _window->WaitForPresent();
     _texts.EvictUnused();
-    _textures.EvictUnused();
+    _geometry.EndFrame(_textures.EvictUnused());
+    _shown.Swap(_frame);
+    _frame.Clear();
+    _shownView = view;
+    _stale = false;
 }
 
 std::string SdlRenderer::SaveScreenshot(const std::string& path) {
+    if (_inFrame && !_painted)
+        Paint();
     return _window->SaveScreenshot(path);
 }
 
 bool SdlRenderer::PollEvents(Input& input) {
-    return _window->PollEvents(input);
+    const bool open = _window->PollEvents(input);
+    if (_window->TakeDamage())
+        _stale = true;
+    return open;
+}
+
+void SdlRenderer::WaitForEvent(double seconds) {
+    _window->WaitForEvent(seconds);
+}
+
+void SdlRenderer::Wake() {
+    _window->Wake();
 }
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/draw_list.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/sdl_geometry.h"
 #include "platform/engine/sdl_text_cache.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/sdl_window.h"
 
 struct SDL_Rect;
+struct SDL_Texture;
 
 namespace Engine {
 
@@ -53,12 +55,31 @@ class SdlRenderer : public Renderer {
     // Moves the window's events into input (pointer positions in logical coordinates).
     // Returns false when the window was asked to close.
     bool PollEvents(Input& input);
+    bool HadEvents() const { return _window->HadEvents(); }
+    // Sleeps until the window has an event, Wake is called or the time is up.
+    void WaitForEvent(double seconds);
+    // Ends a WaitForEvent early; safe from any thread.
+    void Wake();
+
+    // Whether the last EndFrame showed a new picture; an unchanged frame is neither painted nor
+    // presented.
+    bool FrameChanged() const { return _changed; }
+    // Waits after each present until the frame is on screen, so that a driver that queues
+    // frames (llvmpipe under offscreen) cannot fall behind and pile them up in memory.
+    void SetPaced(bool paced) { _paced = paced; }
 
     // The scale of the logical canvas in the window, in window pixels.
     float Scale() const { return _window->View().scale; }
 
   private:
     explicit SdlRenderer(std::unique_ptr<SdlWindow> window);
+    // Paints the recorded frame into the window's back buffer.
+    void Paint();
+    void PaintFill(const Rect& rect, Color color);
+    void PaintImage(SDL_Texture* uploaded, const Rect& rect, const DrawStyle& style);
+    void PaintText(const std::string& utf8, float x, float y, float size, Color color, TextAlign align,
+                   bool bold);
+    void PaintPushClip(const Rect& rect);
     void ApplyClip();
 
     // Declared first so that it goes last: the caches' textures belong to its renderer.
@@ -67,6 +88,14 @@ class SdlRenderer : public Renderer {
     SdlTextCache _texts;
     SdlGeometry _geometry;
     std::vector<SDL_Rect> _clips;  // in window pixels, each inside the one below it
+    DrawList _frame;               // the frame being drawn
+    DrawList _shown;               // the frame the window shows
+    SdlWindow::Viewport _shownView;
+    bool _inFrame = false;
+    bool _painted = false;  // this frame is in the back buffer already (a screenshot read it)
+    bool _stale = true;     // the window lost or resized its picture: show the next frame anyway
+    bool _changed = true;
+    bool _paced = false;
 };
 
 }  // namespace Engine

@@ -101,20 +101,23 @@ SDL_Texture* SdlTextureCache::Mask(int r, int half, int thickness, int& extent) 
     return texture;
 }
 
-void SdlTextureCache::EvictUnused() {
+bool SdlTextureCache::EvictUnused() {
     // Pictures are dear to make again; keep them for about ten seconds unused.
     if (_frame % 60 != 0)
-        return;
+        return false;
+    bool dropped = false;
     for (auto* cache : {&_pictures, &_masks})
         for (auto it = cache->begin(); it != cache->end();) {
             if (_frame - it->second.lastUsed > 600) {
                 _opaque.erase(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 it = cache->erase(it);
+                dropped = true;
             } else {
                 ++it;
             }
         }
+    return dropped;
 }
 
 }  // namespace Engine

@@ -33,7 +33,8 @@ class SdlTextureCache {
     SDL_Texture* Mask(int r, int half, int thickness, int& extent);
 
     void BeginFrame() { ++_frame; }
-    void EvictUnused();
+    // Drops the entries unused for a while; true when it dropped any.
+    bool EvictUnused();
 
   private:
     struct CachedTexture {

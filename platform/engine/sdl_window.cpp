@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <utility>
 
 #include "platform/engine/input.h"
 #include "platform/engine/renderer.h"
@@ -68,6 +71,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(window->_renderer, SDL_BLENDMODE_BLEND);
+    // SDL emulates the wait on these drivers by polling every millisecond.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    window->_waitsForEvents = driver != "dummy" && driver != "offscreen" && driver != "evdev";
     IMG_Init(IMG_INIT_PNG);
     window->UpdateViewport();
     return window;
@@ -98,6 +104,41 @@ void SdlWindow::Present() {
     SDL_RenderPresent(_renderer);
 }
 
+void SdlWindow::WaitForPresent() {
+    const SDL_Rect corner{0, 0, 1, 1};
+    std::uint32_t pixel = 0;
+    SDL_RenderReadPixels(_renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+bool SdlWindow::TakeDamage() {
+    return std::exchange(_damaged, false);
+}
+
+void SdlWindow::WaitForEvent(double seconds) {
+    const int ms = static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000);
+    if (_waitsForEvents) {
+        SDL_WaitEventTimeout(nullptr, ms);
+        return;
+    }
+    std::unique_lock lock(_wakeMutex);
+    _wakeSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _woken; });
+    _woken = false;
+}
+
+void SdlWindow::Wake() {
+    if (_waitsForEvents) {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+        return;
+    }
+    {
+        std::lock_guard lock(_wakeMutex);
+        _woken = true;
+    }
+    _wakeSignal.notify_one();
+}
+
 bool SdlWindow::PollEvents(Input& input) {
     bool open = true;
     SDL_Event event;
@@ -111,7 +152,10 @@ bool SdlWindow::PollEvents(Input& input) {
         lx = (px - _viewport.offsetX) / _viewport.scale;
         ly = (py - _viewport.offsetY) / _viewport.scale;
     };
+    _hadEvents = false;
     while (SDL_PollEvent(&event)) {
+        if (event.type != SDL_USEREVENT)
+            _hadEvents = true;
         float x = 0, y = 0;
         switch (event.type) {
             case SDL_QUIT:
@@ -146,6 +190,11 @@ bool SdlWindow::PollEvents(Input& input) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     input.CancelAll();
+                _damaged = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                _damaged = true;
                 break;
             default:
                 break;

@@ -298,4 +298,10 @@ std::optional<double> TaskScheduler::NextScaledWake() const {
     return _scaledTimers.top().until;
 }
 
+std::optional<double> TaskScheduler::NextRealWake() const {
+    if (_realTimers.empty())
+        return std::nullopt;
+    return _realTimers.top().until;
+}
+
 }  // namespace Engine

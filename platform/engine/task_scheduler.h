@@ -36,6 +36,8 @@ class TaskScheduler {
     std::size_t RunningCount() const { return _running; }
     // The earliest game time at which a timed wait ends, if any; lets a headless run skip idle time.
     std::optional<double> NextScaledWake() const;
+    // The same for the waits in real (unscaled) time.
+    std::optional<double> NextRealWake() const;
     // True when some task waits for the next frame, a condition or another task.
     bool HasPerFrameWaits() const { return !_perFrame.empty() || !_endOfFrame.empty(); }
 

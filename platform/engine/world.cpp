@@ -271,6 +271,18 @@ void World::AdvanceToNextWake(double minStep, double maxStep) {
     Tick(step);
 }
 
+double World::SecondsToNextWake(double limit) const {
+    double seconds = limit;
+    if (auto wake = _tasks.NextScaledWake()) {
+        const double scale = _clock.TimeScale();
+        if (scale > 0)
+            seconds = std::min(seconds, (*wake - _clock.Time()) / scale);
+    }
+    if (auto wake = _tasks.NextRealWake())
+        seconds = std::min(seconds, *wake - _clock.UnscaledTime());
+    return std::max(seconds, 0.0);
+}
+
 std::vector<GameObject*> World::RootsInRenderOrder() const {
     std::vector<GameObject*> roots;
     for (const auto& object : _objects)

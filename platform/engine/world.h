@@ -106,6 +106,9 @@ class World {
     // Runs one frame that jumps to the next timed wait (at most maxStep ahead), or one of
     // minStep when something waits frame by frame. For headless runs at full speed.
     void AdvanceToNextWake(double minStep, double maxStep);
+    // The real seconds until the first timed wait of a task ends, at most limit (0 when one is
+    // due). Waits for the next frame or for a condition are not counted.
+    double SecondsToNextWake(double limit) const;
     void Render(Renderer& renderer);
     // The live, active root objects in drawing order.
     std::vector<GameObject*> RootsInRenderOrder() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 #include "platform/engine/event.h"
@@ -49,6 +50,23 @@ TEST(MainQueueTest, CallbacksPostedFromOtherThreadsRunOnDrain) {
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(queue.Drain(), 100u);
     EXPECT_EQ(ran, 100);
+}
+
+TEST(MainQueueTest, EachPostWakesTheMainLoopUntilTheWakeIsCleared) {
+    Engine::MainQueue queue;
+    std::atomic<int> wakes = 0;
+    queue.SetWake([&] { ++wakes; });
+    std::thread worker([&] {
+        queue.Post([] {});
+        queue.Post([] {});
+        queue.Post(nullptr);  // ignored: nothing to run, nothing to wake for
+    });
+    worker.join();
+    EXPECT_EQ(wakes, 2);
+    queue.SetWake(nullptr);
+    queue.Post([] {});
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(queue.Drain(), 3u);
 }
 
 TEST(RandomTest, RangesStayInBoundsAndSeedsRepeat) {

@@ -248,3 +248,48 @@ TEST(TaskWakeTest, WakeEndsATimedWaitInTheNextFrameAndTheOldDeadlineIsForgotten)
     EXPECT_EQ(resumes, 1);
     EXPECT_TRUE(second.IsRunning());
 }
+
+namespace {
+
+Task Sleep(double seconds, bool realTime) {
+    if (realTime) {
+        co_await Engine::WaitForSecondsRealtime{seconds};
+    } else {
+        co_await Engine::WaitForSeconds{seconds};
+    }
+}
+
+// The client sleeps this long when nothing moves; too long a guess would make a timer late.
+TEST_F(TaskTest, SecondsToNextWakeCountsTheEarliestTimerInRealTime) {
+    struct Case {
+        const char* name;
+        double timeScale;
+        std::vector<std::pair<double, bool>> sleeps;  // seconds, real time
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing waits", 1, {}, 0.5},
+        {"game time", 1, {{0.2, false}}, 0.2},
+        {"game time at half speed", 0.5, {{0.2, false}}, 0.4},
+        {"real time ignores the scale", 0.5, {{0.1, true}}, 0.1},
+        {"the earliest of both", 1, {{0.3, false}, {0.15, true}}, 0.15},
+        {"beyond the limit", 1, {{3, false}}, 0.5},
+        {"paused game time", 0, {{0.2, false}}, 0.5},
+    };
+    for (const auto& c : cases) {
+        World w{{.seed = 1, .quietLog = true}};
+        auto* owner = w.CreateObject("owner")->AddComponent<Host>();
+        w.GetClock().SetTimeScale(c.timeScale);
+        for (const auto& [seconds, realTime] : c.sleeps)
+            owner->StartCoroutine(Sleep(seconds, realTime));
+        EXPECT_NEAR(w.SecondsToNextWake(0.5), c.expected, 1e-9) << c.name;
+    }
+}
+
+TEST_F(TaskTest, SecondsToNextWakeCountsFromTheLastFrame) {
+    host->StartCoroutine(Sleep(0.1, false));
+    world.Tick(0.04);
+    EXPECT_NEAR(world.SecondsToNextWake(1), 0.06, 1e-9);
+}
+
+}  // namespace

@@ -73,7 +73,7 @@ void OfflineRooms::JoinRoom(const std::string&) {
 void OfflineRooms::CreateRoom(const std::string& name, const RoomOptions& options) {
     _inRoom = true;
     _roomName = name.empty() ? "Offline" : name;
-    _roomProperties.clear();
+    _roomProperties.Clear();
     for (const auto& [key, value] : options.CustomRoomProperties)
         SetRoomProperty(Name(key), value);
     Notify([](RoomCallbacks& target) { target.OnCreatedRoom(); });
@@ -84,7 +84,7 @@ void OfflineRooms::LeaveRoom() {
     if (!_inRoom)
         return;
     _inRoom = false;
-    _roomProperties.clear();
+    _roomProperties.Clear();
     Notify([](RoomCallbacks& target) { target.OnLeftRoom(); });
 }
 
@@ -111,27 +111,14 @@ void OfflineRooms::SetRoomProperties(const RoomHashtable& properties) {
         SetRoomProperty(Name(key), value);
 }
 
-OfflineRooms::Property* OfflineRooms::FindProperty(Name key) {
-    for (auto& property : _roomProperties)
-        if (property.hash == key.hash && property.key == key.text)
-            return &property;
-    return nullptr;
-}
-
 const RoomValue* OfflineRooms::FindRoomProperty(Name key) const {
-    if (!_inRoom)
-        return nullptr;
-    auto* property = const_cast<OfflineRooms*>(this)->FindProperty(key);
-    return property ? &property->value : nullptr;
+    return _inRoom ? _roomProperties.Find(key) : nullptr;
 }
 
 void OfflineRooms::SetRoomProperty(Name key, RoomValue value) {
     if (!_inRoom)
         return;
-    if (auto* property = FindProperty(key))
-        property->value = std::move(value);
-    else
-        _roomProperties.push_back({key.hash, std::string(key.text), std::move(value)});
+    _roomProperties.Set(key, std::move(value));
 }
 
 Engine::GameObject* OfflineRooms::Instantiate(const std::string& templateName) {

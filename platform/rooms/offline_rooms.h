@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rooms/name.h"
+#include "platform/rooms/room_property_list.h"
 #include "platform/rooms/room_service.h"
 
 namespace Rooms {
@@ -71,13 +72,7 @@ class OfflineRooms : public RoomService {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<RoomCallbacks*> _targets;
     RoomPlayer _local;
-    struct Property {
-        std::uint64_t hash;
-        std::string key;
-        RoomValue value;
-    };
-    Property* FindProperty(Name key);
-    std::vector<Property> _roomProperties;
+    RoomPropertyList _roomProperties;
     std::string _roomName = "Offline";
     bool _connected = true;
     bool _inRoom = true;

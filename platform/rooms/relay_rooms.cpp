@@ -144,27 +144,13 @@ std::optional<RoomValue> RelayRooms::GetRoomProperty(std::string_view key) const
 void RelayRooms::SetRoomProperties(const RoomHashtable& properties) {
     if (!_inRoom)
         return;
-    for (const auto& [key, value] : properties) {
-        if (auto* property = FindProperty(Name(key)))
-            property->value = value;
-        else
-            _roomProperties.push_back({Name::Hash(key), key, value});
-    }
+    for (const auto& [key, value] : properties)
+        _roomProperties.Set(Name(key), value);
     Transmit(json{{"op", "setRoom"}, {"props", ToJson(properties)}});
 }
 
-RelayRooms::Property* RelayRooms::FindProperty(Name key) {
-    for (auto& property : _roomProperties)
-        if (property.hash == key.hash && property.key == key.text)
-            return &property;
-    return nullptr;
-}
-
 const RoomValue* RelayRooms::FindRoomProperty(Name key) const {
-    if (!_inRoom)
-        return nullptr;
-    auto* property = const_cast<RelayRooms*>(this)->FindProperty(key);
-    return property ? &property->value : nullptr;
+    return _inRoom ? _roomProperties.Find(key) : nullptr;
 }
 
 void RelayRooms::SetRoomProperty(Name key, RoomValue value) {
@@ -172,10 +158,7 @@ void RelayRooms::SetRoomProperty(Name key, RoomValue value) {
         return;
     json props = json::object();
     props[std::string(key.text)] = ToJson(value);
-    if (auto* property = FindProperty(key))
-        property->value = std::move(value);
-    else
-        _roomProperties.push_back({key.hash, std::string(key.text), std::move(value)});
+    _roomProperties.Set(key, std::move(value));
     Transmit(json{{"op", "setRoom"}, {"props", std::move(props)}});
 }
 
@@ -364,15 +347,11 @@ void RelayRooms::Handle(const json& event) {
     }
     if (kind == "roomProps") {
         for (const auto& [key, value] : event.at("props").items()) {
-            auto converted = FromJson(value);
-            if (auto* property = FindProperty(Name(key))) {
-                if (converted)
-                    property->value = std::move(*converted);
-                else
-                    std::erase_if(_roomProperties, [&](const Property& held) { return held.key == key; });
-            } else if (converted) {
-                _roomProperties.push_back({Name::Hash(key), key, std::move(*converted)});
-            }
+            // A value the relay sends as none removes the key.
+            if (auto converted = FromJson(value))
+                _roomProperties.Set(Name(key), std::move(*converted));
+            else
+                _roomProperties.Erase(Name(key));
         }
         return;
     }
@@ -410,9 +389,9 @@ void RelayRooms::OnJoined(const json& event) {
             _local.CustomProperties = player.CustomProperties;
         _players[player.ActorNumber] = std::move(player);
     }
-    _roomProperties.clear();
+    _roomProperties.Clear();
     for (auto& [key, value] : TableFromJson(event.at("props")))
-        _roomProperties.push_back({Name::Hash(key), key, std::move(value)});
+        _roomProperties.Set(Name(key), std::move(value));
 
     // The relay's list is the truth: on a return into a held seat, objects that went meanwhile
     // go here too and those made meanwhile appear.
@@ -493,7 +472,7 @@ void RelayRooms::LeaveLocally() {
     while (!_objects.empty())
         DestroyLocal(_objects.begin()->first);
     _players.clear();
-    _roomProperties.clear();
+    _roomProperties.Clear();
     _pending.clear();
     _inRoom = false;
     _roomName.clear();

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/handle.h"
+#include "platform/rooms/room_property_list.h"
 #include "platform/rooms/room_service.h"
 
 namespace Rooms {
@@ -102,13 +103,7 @@ class RelayRooms : public RoomService {
     int _master = 0;
     RoomPlayer _local;
     std::map<int, RoomPlayer> _players;
-    struct Property {
-        std::uint64_t hash;
-        std::string key;
-        RoomValue value;
-    };
-    Property* FindProperty(Name key);
-    std::vector<Property> _roomProperties;
+    RoomPropertyList _roomProperties;
     std::map<int, Engine::Handle<NetworkObject>> _objects;
     std::map<int, Engine::Handle<NetworkObject>> _sceneObjects;
     struct Pending {

@@ -66,6 +66,9 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     const std::vector<Game::User>& FakeUsers() const { return _fakeUsers; }
     bool IsLogIn() const override { return _isLogIn; }
     void SetIsLogIn(bool value);
+    // The address of the server the client talks to, for the player to read; set by the client.
+    const std::string& ServerName() const { return _serverName; }
+    void SetServerName(std::string name) { _serverName = std::move(name); }
 
     static LoginMethod LastLogInMethod();
     static void SetLastLogInMethod(LoginMethod method);
@@ -148,6 +151,7 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     std::string _playerName;
     std::string _debugMessage;
     std::string _avatarUrl;
+    std::string _serverName;
     std::vector<Game::User> _fakeUsers;
     bool _isLogIn = false;
     std::unique_ptr<CoinsMirror> _coins;

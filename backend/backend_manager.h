@@ -48,6 +48,9 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     static Engine::Event<>& LoggedIn();
     static Engine::Event<>& LoggedOut(Engine::World& world);
     static Engine::Event<>& LoggedOut();
+    // Shared by every instance of the world; raised before the completion of a log-in (from a
+    // panel or the automatic one) that ends in an error.
+    static Engine::Event<const BackendError&>& LogInFailed(Engine::World& world);
 
     const std::string& PlayerId() const { return _playerId; }
     void SetPlayerId(std::string id) { _playerId = std::move(id); }
@@ -141,6 +144,8 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     Engine::Completion<std::optional<BackendError>> Later(BackendError error) const;
     // The error of a world without a backend, answered later.
     Engine::Completion<std::optional<BackendError>> OfflineAnswer() const;
+    // `completed`, raising LogInFailed first on an error.
+    Completed ReportingFailure(Completed completed);
     // Runs the step as a task of the manager and hands its value to `completed`, if any.
     template <class T>
     void Run(Engine::SubTask<T> step, std::function<void(const T&)> completed);

@@ -145,11 +145,18 @@ void MainMenuPanel::OnEnable() {
     ShowHidable::OnEnable();
     _loggedInSubscription =
         BackendManager::LoggedIn(GetWorld()).Subscribe([this] { BackendManagerOnLoggedIn(); });
+    _logInFailedSubscription =
+        BackendManager::LogInFailed(GetWorld()).Subscribe([this](const BackendError& error) {
+            NoteLogInResult(error);
+            if (error.error == "ConnectionError")
+                StartRetrying();
+        });
 }
 
 void MainMenuPanel::OnDisable() {
     ShowHidable::OnDisable();
     _loggedInSubscription = {};
+    _logInFailedSubscription = {};
 }
 
 void MainMenuPanel::Start() {
@@ -176,14 +183,9 @@ void MainMenuPanel::Start() {
     if (progress && !progress->Showing())
         progress->Show(true, nullptr);
     SetHaveTryAutoLogIn(true);
-    backend->TryAutoLogIn([panel = Engine::HandleOf(this)](const std::optional<BackendError>& error) {
+    backend->TryAutoLogIn([](const std::optional<BackendError>&) {
         if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
             p->Hide(true, nullptr);
-        if (MainMenuPanel* self = panel.Get()) {
-            self->NoteLogInResult(error);
-            if (error && error->error == "ConnectionError")
-                self->StartRetrying();
-        }
     });
 }
 

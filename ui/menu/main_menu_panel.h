@@ -69,6 +69,7 @@ class MainMenuPanel : public ShowHidable {
     Engine::TaskHandle _retry;
     bool _loggedIn = false;
     Engine::Subscription _loggedInSubscription;
+    Engine::Subscription _logInFailedSubscription;
 };
 
 }  // namespace Menu

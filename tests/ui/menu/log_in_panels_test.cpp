@@ -351,6 +351,36 @@ TEST_P(LogInPanelsTest, AnUnreachableServerIsShownQuietlyAndTheAutomaticLogInRet
     EXPECT_EQ(attempts(), 4) << "no retry once logged in";
 }
 
+TEST_P(LogInPanelsTest, APanelLogInThatCannotReachTheServerShowsTheLineButRetriesNothingWithoutAMethod) {
+    OpenMenu();
+    Engine::World& world = *client->world;
+    Engine::World::Scope scope(world);
+    Backend().SetServerName("tavrin.example:48210");
+    RecordingBackend& service = *client->backend;
+    service.injected = {"ConnectionError", "Could not connect to the server."};
+    service.failing.insert("device");
+    ASSERT_TRUE(Shown(Ui().LogInGroupPanel()));
+    Click("MainMenu/LogInGroupPanel/Window/GuestButton");
+    Menu::LogInAsGuestPanel* guest = Ui().LogInAsGuestPanel();
+    ASSERT_TRUE(Shown(guest));
+    Type("MainMenu/LogInAsGuestPanel/Window/NameTextField", "Ann Guest");
+    Click("MainMenu/LogInAsGuestPanel/Window/LogInButton");
+    auto* line = Find("MainMenu/OfflineTxt")->GetComponent<Engine::Text>();
+    ASSERT_TRUE(RunUntil(*client, [line] { return line->GetGameObject().ActiveSelf(); }));
+    EXPECT_EQ(line->text, "Offline: cannot reach tavrin.example:48210");
+    const auto calls = service.calls.size();
+    for (int frame = 0; frame < 1300; ++frame)
+        world.Tick(0.1);
+    EXPECT_EQ(service.calls.size(), calls) << "nothing remembered, nothing retried";
+    EXPECT_TRUE(line->GetGameObject().ActiveSelf());
+
+    // The player tries again and the server answers.
+    guest->StatusTxt()->text.clear();
+    Click("MainMenu/LogInAsGuestPanel/Window/LogInButton");
+    ExpectStatus(guest, Menu::FormPanel::SUCCESS_COLOR, "Logged In Successfully!");
+    EXPECT_FALSE(line->GetGameObject().ActiveSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(Http, LogInPanelsTest, ::testing::Values(Adapter::Http),
                          Tavrin::Testing::AdapterName);
 

@@ -14,6 +14,7 @@
 struct BackendManager::Shared {
     Engine::Event<> loggedIn;
     Engine::Event<> loggedOut;
+    Engine::Event<const BackendError&> logInFailed;
 };
 
 BackendManager::BackendManager()
@@ -43,6 +44,19 @@ void BackendManager::OnDestroy() {
 
 Engine::Event<>& BackendManager::LoggedIn(Engine::World& world) {
     return world.GetOrCreate<Shared>().loggedIn;
+}
+
+Engine::Event<const BackendError&>& BackendManager::LogInFailed(Engine::World& world) {
+    return world.GetOrCreate<Shared>().logInFailed;
+}
+
+BackendManager::Completed BackendManager::ReportingFailure(Completed completed) {
+    return [world = &GetWorld(), completed = std::move(completed)](const std::optional<BackendError>& error) {
+        if (error)
+            LogInFailed(*world).Invoke(*error);
+        if (completed)
+            completed(error);
+    };
 }
 
 Engine::Event<>& BackendManager::LoggedIn() {
@@ -143,25 +157,25 @@ void BackendManager::SetLastPassword(const std::string& password) {
 // --- log-in
 
 void BackendManager::LogInAsGuest(const std::string& displayName, Completed completed) {
-    Run(_logIn->AsGuest(displayName), std::move(completed));
+    Run(_logIn->AsGuest(displayName), ReportingFailure(std::move(completed)));
 }
 
 void BackendManager::LogInBackendUser(const std::string& email, const std::string& password,
                                       Completed completed) {
-    Run(_logIn->AsEmailUser(email, password), std::move(completed));
+    Run(_logIn->AsEmailUser(email, password), ReportingFailure(std::move(completed)));
 }
 
 void BackendManager::RegisterBackendUser(const std::string& displayName, const std::string& email,
                                          const std::string& password, Completed completed) {
-    Run(_logIn->Registration(displayName, email, password), std::move(completed));
+    Run(_logIn->Registration(displayName, email, password), ReportingFailure(std::move(completed)));
 }
 
 void BackendManager::LogInWithSocial(Completed completed) {
-    Run(_logIn->WithSocial(), std::move(completed));
+    Run(_logIn->WithSocial(), ReportingFailure(std::move(completed)));
 }
 
 void BackendManager::LogInWithSocial(const SocialAccessToken& accessToken, Completed completed) {
-    Run(_logIn->WithSocialToken(accessToken), std::move(completed));
+    Run(_logIn->WithSocialToken(accessToken), ReportingFailure(std::move(completed)));
 }
 
 void BackendManager::ConnectToSocial(Completed completed) {
@@ -169,7 +183,7 @@ void BackendManager::ConnectToSocial(Completed completed) {
 }
 
 void BackendManager::TryAutoLogIn(Completed completed) {
-    Run(_logIn->Repeat(), std::move(completed));
+    Run(_logIn->Repeat(), ReportingFailure(std::move(completed)));
 }
 
 void BackendManager::LogOut() {

@@ -48,6 +48,9 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     static Engine::Event<>& LoggedIn();
     static Engine::Event<>& LoggedOut(Engine::World& world);
     static Engine::Event<>& LoggedOut();
+    // Shared by every instance of the world; raised before the completion of a log-in (from a
+    // panel or the automatic one) that ends in an error.
+    static Engine::Event<const BackendError&>& LogInFailed(Engine::World& world);
 
     const std::string& PlayerId() const { return _playerId; }
     void SetPlayerId(std::string id) { _playerId = std::move(id); }
@@ -66,6 +69,9 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     const std::vector<Game::User>& FakeUsers() const { return _fakeUsers; }
     bool IsLogIn() const override { return _isLogIn; }
     void SetIsLogIn(bool value);
+    // The address of the server the client talks to, for the player to read; set by the client.
+    const std::string& ServerName() const { return _serverName; }
+    void SetServerName(std::string name) { _serverName = std::move(name); }
 
     static LoginMethod LastLogInMethod();
     static void SetLastLogInMethod(LoginMethod method);
@@ -138,6 +144,8 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     Engine::Completion<std::optional<BackendError>> Later(BackendError error) const;
     // The error of a world without a backend, answered later.
     Engine::Completion<std::optional<BackendError>> OfflineAnswer() const;
+    // `completed`, raising LogInFailed first on an error.
+    Completed ReportingFailure(Completed completed);
     // Runs the step as a task of the manager and hands its value to `completed`, if any.
     template <class T>
     void Run(Engine::SubTask<T> step, std::function<void(const T&)> completed);
@@ -148,6 +156,7 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     std::string _playerName;
     std::string _debugMessage;
     std::string _avatarUrl;
+    std::string _serverName;
     std::vector<Game::User> _fakeUsers;
     bool _isLogIn = false;
     std::unique_ptr<CoinsMirror> _coins;

@@ -108,7 +108,7 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
     if (!ResourceManager::Instance(world))
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
-    world.CreateObject("BackendManager")->AddComponent<BackendManager>();
+    world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
 }
 

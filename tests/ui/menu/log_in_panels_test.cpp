@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@
 namespace {
 
 using Tavrin::Testing::Adapter;
+using Tavrin::Testing::RecordingBackend;
 using Tavrin::Testing::TestClient;
 
 // The menu scene of a client of the real server over HTTP, driven through the pointer and the
@@ -286,6 +288,97 @@ TEST_P(LogInPanelsTest, TheRememberedMethodLogsInAgainOnTheNextRunButNotOnARetur
     EXPECT_FALSE(ProgressShowing()) << "tried once per run only";
     EXPECT_FALSE(Backend().IsLogIn());
     EXPECT_TRUE(Find("MainMenu/LogInButton")->ActiveSelf());
+}
+
+TEST_P(LogInPanelsTest, AnUnreachableServerIsShownQuietlyAndTheAutomaticLogInRetriesWithBackoff) {
+    OpenMenu(false);
+    Engine::World& world = *client->world;
+    Engine::World::Scope scope(world);
+    bool done = false;
+    Backend().LogInAsGuest("Patient", [&done](const std::optional<BackendError>&) { done = true; });
+    ASSERT_TRUE(RunUntil(*client, [&] { return done && Backend().IsLogIn(); }));
+    Backend().LogOut();
+
+    // The next run finds the server down for the first attempt and two retries.
+    world.GetLog().KeepHistory(500);
+    Backend().SetServerName("tavrin.example:48210");
+    RecordingBackend& service = *client->backend;
+    service.injected = {"ConnectionError", "Could not connect to the server."};
+    for (int i = 0; i < 3; ++i)
+        service.failing.insert("device");
+    // Log-ins of this run, not counting the first one above.
+    const auto earlier = std::count(service.calls.begin(), service.calls.end(), "device");
+    const auto attempts = [&service, earlier] {
+        return std::count(service.calls.begin(), service.calls.end(), "device") - earlier;
+    };
+    Menu::MainMenuPanel::SetHaveTryAutoLogIn(false);
+    world.LoadScene("MainMenu");
+    Settle(*client);
+    auto* line = Find("MainMenu/OfflineTxt")->GetComponent<Engine::Text>();
+    ASSERT_TRUE(RunUntil(*client, [line] { return line->GetGameObject().ActiveSelf(); }));
+    EXPECT_EQ(line->text, "Offline: cannot reach tavrin.example:48210");
+    EXPECT_NE(line->color.r, Menu::FormPanel::ERROR_COLOR.r) << "a quiet line, not an error";
+    EXPECT_TRUE(Hidden(SharedUIManager::ProgressPanel()))
+        << "the busy indicator does not wait for the server";
+    EXPECT_FALSE(Backend().IsLogIn());
+    ASSERT_EQ(attempts(), 1);
+
+    // Fast-forward the world's clock and note when each retry goes out.
+    std::vector<double> at{world.GetClock().UnscaledTime()};
+    for (int frame = 0; frame < 400 && service.failing.count("device") > 0; ++frame) {
+        world.Tick(0.1);
+        if (static_cast<std::size_t>(attempts()) > at.size())
+            at.push_back(world.GetClock().UnscaledTime());
+    }
+    ASSERT_EQ(at.size(), 3u) << "two failed retries";
+    EXPECT_NEAR(at[1] - at[0], Menu::MainMenuPanel::FIRST_RETRY_SECONDS, 0.25);
+    EXPECT_NEAR(at[2] - at[1], 2 * Menu::MainMenuPanel::FIRST_RETRY_SECONDS, 0.25);
+    EXPECT_TRUE(line->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(ProgressShowing());
+
+    // The server is back: the next retry logs in, once, and the line goes.
+    ASSERT_TRUE(RunUntil(*client, [this] { return Backend().IsLogIn(); }));
+    EXPECT_EQ(attempts(), 4);
+    Settle(*client);
+    EXPECT_FALSE(line->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Find("MainMenu/ProfileGroup/NameTxt")->GetComponent<Engine::Text>()->text, "Patient");
+    EXPECT_EQ(std::count(world.GetLog().History().begin(), world.GetLog().History().end(),
+                         "Offline: cannot reach tavrin.example:48210"),
+              1)
+        << "logged once per outage";
+    for (int frame = 0; frame < 1300; ++frame)
+        world.Tick(0.1);
+    EXPECT_EQ(attempts(), 4) << "no retry once logged in";
+}
+
+TEST_P(LogInPanelsTest, APanelLogInThatCannotReachTheServerShowsTheLineButRetriesNothingWithoutAMethod) {
+    OpenMenu();
+    Engine::World& world = *client->world;
+    Engine::World::Scope scope(world);
+    Backend().SetServerName("tavrin.example:48210");
+    RecordingBackend& service = *client->backend;
+    service.injected = {"ConnectionError", "Could not connect to the server."};
+    service.failing.insert("device");
+    ASSERT_TRUE(Shown(Ui().LogInGroupPanel()));
+    Click("MainMenu/LogInGroupPanel/Window/GuestButton");
+    Menu::LogInAsGuestPanel* guest = Ui().LogInAsGuestPanel();
+    ASSERT_TRUE(Shown(guest));
+    Type("MainMenu/LogInAsGuestPanel/Window/NameTextField", "Ann Guest");
+    Click("MainMenu/LogInAsGuestPanel/Window/LogInButton");
+    auto* line = Find("MainMenu/OfflineTxt")->GetComponent<Engine::Text>();
+    ASSERT_TRUE(RunUntil(*client, [line] { return line->GetGameObject().ActiveSelf(); }));
+    EXPECT_EQ(line->text, "Offline: cannot reach tavrin.example:48210");
+    const auto calls = service.calls.size();
+    for (int frame = 0; frame < 1300; ++frame)
+        world.Tick(0.1);
+    EXPECT_EQ(service.calls.size(), calls) << "nothing remembered, nothing retried";
+    EXPECT_TRUE(line->GetGameObject().ActiveSelf());
+
+    // The player tries again and the server answers.
+    guest->StatusTxt()->text.clear();
+    Click("MainMenu/LogInAsGuestPanel/Window/LogInButton");
+    ExpectStatus(guest, Menu::FormPanel::SUCCESS_COLOR, "Logged In Successfully!");
+    EXPECT_FALSE(line->GetGameObject().ActiveSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Http, LogInPanelsTest, ::testing::Values(Adapter::Http),

@@ -6,6 +6,7 @@
 #include "server/http_server.h"
 #include "server/metrics.h"
 #include "server/request_log.h"
+#include "server/rooms_endpoint.h"
 #include "services/server_services.h"
 #include "services/storage/storage.h"
 #include "services/storage/storage_factory.h"
@@ -31,6 +32,11 @@ std::uint16_t TavrinServer::Start() {
     _log = std::make_unique<RequestLog>(_options.logRequests);
     _router = std::make_unique<ApiRouter>(*_services, *_metrics);
     _http = std::make_unique<HttpServer>(*_router, *_metrics, *_log);
+    if (!_endpoints.contains("/rooms")) {
+        _rooms = std::make_unique<RoomsEndpoint>(_services->GetRealtimeTokens(), _options.relay);
+        _rooms->Start();
+        _http->SetWebSocketEndpoint("/rooms", _rooms.get());
+    }
     for (const auto& [path, endpoint] : _endpoints)
         _http->SetWebSocketEndpoint(path, endpoint);
     HttpServerOptions http;
@@ -50,6 +56,9 @@ void TavrinServer::Stop() {
     if (_http)
         _http->Stop();
     _http.reset();
+    if (_rooms)
+        _rooms->Stop();
+    _rooms.reset();
     _router.reset();
     _services.reset();
     _storage.reset();

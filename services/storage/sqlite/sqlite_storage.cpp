@@ -4,12 +4,47 @@
 
 namespace Tavrin::Services {
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
-    for (int i = 0; i < connections; ++i)
-        _idle.push_back(std::make_unique<SqliteConnection>(file));
+namespace {
+constexpr auto CHECKPOINT_EVERY = std::chrono::milliseconds(100);
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
+    for (int i = 0; i < connections; ++i) {
+        _idle.push_back(std::make_unique<SqliteConnection>(file));
+        _idle.back()->Exec("PRAGMA wal_autocheckpoint=0");
+    }
+    _checkpointer = std::make_unique<SqliteConnection>(file);
+    _checkpoints = std::thread([this] { Checkpoints(); });
+}
+
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _stopping = true;
+    }
+    _checkpointWake.notify_all();
+    _checkpoints.join();
+}
+
+// A passive checkpoint copies what no reader still needs and never blocks a writer; while writes
+// go on, the log starts over after each complete one.
+void SqliteStorage::Checkpoints() {
+    std::size_t seen = 0;
+    std::unique_lock lock(_checkpointMutex);
+    while (!_checkpointWake.wait_for(lock, CHECKPOINT_EVERY, [this] { return _stopping; })) {
+        std::size_t commits = Commits();
+        if (commits == seen)
+            continue;
+        seen = commits;
+        lock.unlock();
+        try {
+            _checkpointer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (...) {
+            // Tried again next time; the log only grows meanwhile.
+        }
+        lock.lock();
+    }
+}
 
 std::string SqliteStorage::Describe() const {
     return "sqlite:" + _file.string();

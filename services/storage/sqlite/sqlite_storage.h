@@ -3,8 +3,9 @@
 // run side by side, and one write transaction at a time, which is what SQLite allows anyway.
 // Writes that arrive while one commits wait for it and then commit together in one transaction,
 // each inside a savepoint of its own (a group commit): a busy server pays one commit's WAL writes
-// for many writes, and none of them is acknowledged before that commit. Owned by the server
-// process for its whole run.
+// for many writes, and none of them is acknowledged before that commit. The log is copied back
+// into the database (a checkpoint, with its disk flushes) by a thread of its own, so that no
+// commit waits for that. Owned by the server process for its whole run.
 
 #include <condition_variable>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "services/storage/storage.h"
@@ -46,6 +48,7 @@ class SqliteStorage : public Storage {
     void Release(std::unique_ptr<SqliteConnection> connection);
     void Run(const Work& work, const char* begin);
     void CommitGroup(const std::vector<PendingWrite*>& group);
+    void Checkpoints();
 
     static constexpr std::size_t GROUP_LIMIT = 256;
 
@@ -60,6 +63,12 @@ class SqliteStorage : public Storage {
     bool _committing = false;
     std::size_t _commits = 0;
     std::size_t _committedWrites = 0;
+
+    std::unique_ptr<SqliteConnection> _checkpointer;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWake;
+    bool _stopping = false;
+    std::thread _checkpoints;
 };
 
 }  // namespace Tavrin::Services

@@ -198,6 +198,8 @@ void MainMenuPanel::OnClickConnectToSocial() {
 void MainMenuPanel::BackendManagerOnLoggedIn() {
     BackendManager* backend = BackendManager::Instance();
     SetLoggedIn(backend && backend->IsLogIn());
+    // A log-in reads the title data again, with its table kinds.
+    UpdatePlayButtons();
     if (_loggedIn)
         NoteLogInResult(std::nullopt);
 }
@@ -297,7 +299,6 @@ void MainMenuPanel::Start() {
 void MainMenuPanel::Update() {
     if (auto* chips = _chipsTxt.Get())
         chips->text = ChipText::Full(ResourceManager::Coins(GetWorld()));
-    UpdatePlayButtons();
     if (!_loggedIn)
         return;
     BackendManager* backend = BackendManager::Instance();

@@ -12,6 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "ui/debugging_options.h"
 #include "ui/menu/avatar_selection_panel.h"
 #include "ui/menu/avatar_tile_ui.h"
 #include "ui/menu/panel_frame.h"
@@ -33,7 +34,8 @@ constexpr float AVATAR_TILE = 104;
 constexpr int AVATARS_PER_ROW = 6;
 
 SettingsPanel* BuildSettings(Engine::GameObject& menu) {
-    Frame frame = PanelFrame::Make(menu, "SettingsPanel", "Settings", 1);
+    const bool debug = DebuggingOptions::Enabled(menu.GetWorld());
+    Frame frame = PanelFrame::Make(menu, "SettingsPanel", "Settings", debug ? 2 : 1);
     Engine::Toggle* eight = UiFactory::Toggle(*frame.window, "IncludeEightToggle", "Include eights");
     UiFactory::RectOf(eight->GetGameObject())
         .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(0) + 6}, {PanelFrame::FIELD_WIDTH - 80, 44});
@@ -41,6 +43,14 @@ SettingsPanel* BuildSettings(Engine::GameObject& menu) {
                                           UiTheme::BODY.WithAlpha(0.75f));
     UiFactory::RectOf(note->GetGameObject())
         .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(1) - 6}, {PanelFrame::FIELD_WIDTH, 30});
+    if (debug) {
+        Engine::Button* wipe =
+            UiFactory::Button(*frame.window, "DeletePlayerPrefsButton", "Delete All Preferences", {320, 52});
+        UiFactory::RectOf(wipe->GetGameObject())
+            .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(1) + 30}, {320, 52});
+        auto* options = wipe->GetGameObject().AddComponent<DebuggingOptions>();
+        wipe->onClick.AddListener([options] { options->DeletePlayerPrefs(); });
+    }
     auto close = PanelFrame::ButtonRow(*frame.window, {"CloseButton"}, {"Close"});
     auto* panel = PanelFrame::Finish<SettingsPanel>(frame);
     panel->SetIncludeEightToggle(eight);

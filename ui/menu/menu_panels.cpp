@@ -76,7 +76,7 @@ RoomTileUI* RoomTile(Engine::GameObject& parent, const std::string& roomId, int 
     tile->SetTargetGraphic(face);
     tile->normalColor = Engine::Rgba{1, 1, 1, 1};
     Engine::Text* name =
-        UiFactory::Label(*object, "NameTxt", "", 27, UiTheme::TITLE, Engine::TextAlign::Center, true);
+        UiFactory::Label(*object, "NameTxt", "", 23, UiTheme::TITLE, Engine::TextAlign::Center, true);
     UiFactory::RectOf(name->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {ROOM_TILE.x - 16, 40});
     name->wrap = false;
     name->ellipsis = true;

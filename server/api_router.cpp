@@ -122,6 +122,11 @@ bool ApiRouter::HashesPassword(const ApiRequest& request) {
             request.path == "/social/oauth/token");
 }
 
+bool ApiRouter::AnswersFromMemory(const ApiRequest& request) {
+    return request.path == "/metrics" || request.path == "/rooms" || request.path == "/chat" ||
+           request.path == "/push";
+}
+
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {
     try {
         return Dispatch(request);

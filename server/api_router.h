@@ -30,6 +30,8 @@ class ApiRouter {
 
     // True for the requests that check or hash a password, which the transport runs apart.
     static bool HashesPassword(const ApiRequest& request);
+    // True for the requests answered without the database, which the transport may answer at once.
+    static bool AnswersFromMemory(const ApiRequest& request);
 
     static ApiResponse Error(int status, const std::string& code, const std::string& message);
 

@@ -19,6 +19,7 @@ namespace Tavrin::Server {
 class LeaderboardBodyCache;
 class Metrics;
 class SocialRoutes;
+class StoreRoutes;
 
 class ApiRouter {
   public:
@@ -42,6 +43,7 @@ class ApiRouter {
     Services::ServerServices& _services;
     const Metrics& _metrics;
     std::unique_ptr<SocialRoutes> _social;
+    std::unique_ptr<StoreRoutes> _store;
     std::unique_ptr<LeaderboardBodyCache> _leaderboardBodies;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/engine/world.h"
 #include "platform/rooms/network_object.h"
 #include "platform/rooms/offline_rooms.h"
+#include "platform/rooms/room_network_settings.h"
 #include "sessions/game_manager.h"
 #include "sessions/level_manager_provider.h"
 #include "sessions/single_player/level_manager.h"
@@ -32,6 +33,9 @@ void TableScene::Register(Engine::World& world, Decorate decorate) {
 void TableScene::Build(Engine::World& world) {
     if (!GameManager::MultiPlayer(world))
         world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
+    else if (auto* settings = world.Find<RoomNetworkSettings>())
+        if (auto online = settings->MakeOnlineRooms(world))
+            world.SetService<Rooms::RoomService>(std::move(online));
     world.CreateObject("SeatSlots")->AddComponent<SeatSlots>();
     world.CreateObject("Banker")->AddComponent<Banker>();
 

@@ -6,6 +6,7 @@
 #include "platform/rooms/offline_rooms.h"
 #include "sessions/game_manager.h"
 #include "sessions/level_manager_provider.h"
+#include "sessions/multi_player/level_manager.h"
 #include "sessions/single_player/level_manager.h"
 #include "table/banker.h"
 #include "table/player.h"
@@ -38,7 +39,11 @@ void TableScene::Build(Engine::World& world) {
     Engine::GameObject* singlePlayer = world.CreateObject("SinglePlayerLevelManager");
     singlePlayer->SetActive(false);
     singlePlayer->AddComponent<SinglePlayer::LevelManager>();
-    world.CreateObject("LevelManagerProvider")->AddComponent<LevelManagerProvider>(singlePlayer, nullptr);
+    Engine::GameObject* multiPlayer = world.CreateObject("MultiPlayerLevelManager");
+    multiPlayer->SetActive(false);
+    multiPlayer->AddComponent<Rooms::NetworkObject>();
+    multiPlayer->AddComponent<MultiPlayer::LevelManager>();
+    world.CreateObject("LevelManagerProvider")->AddComponent<LevelManagerProvider>(singlePlayer, multiPlayer);
 }
 
 }  // namespace Tavrin

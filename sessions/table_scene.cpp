@@ -14,6 +14,16 @@
 
 namespace Tavrin {
 
+namespace {
+struct OnlineRoomsSlot {
+    std::shared_ptr<Rooms::RoomService> rooms;
+};
+}  // namespace
+
+void TableScene::SetOnlineRooms(Engine::World& world, std::shared_ptr<Rooms::RoomService> rooms) {
+    world.GetOrCreate<OnlineRoomsSlot>().rooms = std::move(rooms);
+}
+
 void TableScene::RegisterPlayerTemplate(Engine::World& world) {
     world.RegisterTemplate("Player", [](Engine::GameObject& object) {
         object.AddComponent<Rooms::NetworkObject>();
@@ -33,6 +43,8 @@ void TableScene::Register(Engine::World& world, Decorate decorate) {
 void TableScene::Build(Engine::World& world) {
     if (!GameManager::MultiPlayer(world))
         world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
+    else if (auto* online = world.Find<OnlineRoomsSlot>(); online && online->rooms)
+        world.SetService<Rooms::RoomService>(online->rooms);
     world.CreateObject("SeatSlots")->AddComponent<SeatSlots>();
     world.CreateObject("Banker")->AddComponent<Banker>();
 

@@ -302,9 +302,15 @@ void SeatProtocol::ShowAllCardsFun() {
     _seat.OnUpdateCards();
 }
 
+// Only the reset's sender writes the seat's state out: a copy that receives it late (after the
+// next round's bet) would otherwise write that bet back to 0 for everybody.
 void SeatProtocol::ResetForNextGameRPC() {
     if (_seat._status == PlayerStatus::GameOver)
         return;
+    if (!_seat._sendingReset) {
+        _seat._showCards = false;
+        return;
+    }
     auto* banker = _seat.Banker();
     const int minBet = banker ? banker->MinBet() : 0;
     _seat.SetRoundStatus(PlayerRoundStatus::None);

@@ -27,7 +27,7 @@ struct TableClient {
         : player(id), world({.seed = seed, .quietLog = true}) {
         world.GetLog().KeepHistory(400);
         rooms = std::make_shared<Rooms::InProcessRooms>(world, std::move(relay));
-        world.SetService<Rooms::RoomService>(rooms);
+        Tavrin::TableScene::SetOnlineRooms(world, rooms);
         Tavrin::TableScene::Register(world);
     }
 

@@ -5,6 +5,7 @@
 #include "platform/rooms/network_object.h"
 #include "table/controller_messages.h"
 #include "table/room_properties.h"
+#include "table/seat_messages.h"
 
 namespace {
 
@@ -179,6 +180,18 @@ TEST_F(ThreeAtATableTest, TableMessagesFromAnyoneButTheMasterAreDropped) {
     EXPECT_TRUE(
         a->world.GetLog().Contains("Ignored a table message from player " + std::to_string(c->Actor())));
     EXPECT_EQ(a->Level()->MyOffset(), 0);
+}
+
+TEST_F(ThreeAtATableTest, AResetThatArrivesLateDoesNotUndoTheNextRoundsBet) {
+    ASSERT_TRUE(RunUntil([&] { return b->Mine()->BetAmount() > 0; }));
+    const int bet = b->Mine()->BetAmount();
+    // The master client's reset of the last round reaches b's own seat only now.
+    auto* network = b->Mine()->GetGameObject().GetComponent<Rooms::NetworkObject>();
+    network->Receive(Tavrin::SeatMessages::ResetForNextGameRPC::Name, {}, Rooms::MessageInfo{a->Actor()});
+    Run(0.2);
+    EXPECT_EQ(b->Mine()->BetAmount(), bet);
+    EXPECT_EQ(a->SeatWithId(b->Actor())->BetAmount(), bet);
+    EXPECT_EQ(b->Mine()->Status(), PlayerStatus::Playing);
 }
 
 TEST_F(MultiPlayerTableTest, FakePlayersFillInAfterThreeSecondsAloneAndMakeWayForPeople) {

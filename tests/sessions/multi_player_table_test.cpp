@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backend/resource_manager.h"
 #include "multi_player_table_fixture.h"
 #include "platform/engine/log.h"
 #include "platform/rooms/network_object.h"
@@ -12,6 +13,7 @@ namespace {
 using State = Tavrin::LevelManager::State;
 using Tavrin::ConnectionState;
 using Tavrin::PlayerStatus;
+using Tavrin::RoomProperties;
 
 Game::User FakeUser(const std::string& id) {
     Game::User user;
@@ -192,6 +194,44 @@ TEST_F(ThreeAtATableTest, AResetThatArrivesLateDoesNotUndoTheNextRoundsBet) {
     EXPECT_EQ(b->Mine()->BetAmount(), bet);
     EXPECT_EQ(a->SeatWithId(b->Actor())->BetAmount(), bet);
     EXPECT_EQ(b->Mine()->Status(), PlayerStatus::Playing);
+}
+
+TEST_F(ThreeAtATableTest, SeatWritesAreCheckedByTheirSenderAndTheCoinStoreByTheBet) {
+    // Before the first round only the owner and the master client may write b's seat.
+    const int balance = b->Mine()->PlayerBalance();
+    c->SeatWithId(b->Actor())->SetPlayerBalance(999'999);
+    Run(0.2);
+    for (auto* client : {a, b, c})
+        EXPECT_EQ(client->SeatWithId(b->Actor())->PlayerBalance(), balance) << client->player;
+    EXPECT_TRUE(
+        b->world.GetLog().Contains("Ignored SetPlayerBalance from player " + std::to_string(c->Actor())));
+
+    // The master client may write it, but b's chips on the device move only within b's bet (none).
+    std::vector<int> earned;
+    auto subscription =
+        ResourceManager::EarnedCoins(b->world).Subscribe([&](int coins) { earned.push_back(coins); });
+    a->SeatWithId(b->Actor())->SetPlayerBalance(balance + 100'000);
+    Run(0.2);
+    EXPECT_EQ(b->Mine()->PlayerBalance(), balance + 100'000) << "every client shows the same seat";
+    EXPECT_EQ(earned, std::vector<int>{0});
+    EXPECT_TRUE(b->world.GetLog().Contains("Coins Change Refused: 100000"));
+}
+
+TEST_F(ThreeAtATableTest, ABetListWrittenByAnotherClientDoesNotMoveTheRoundsChips) {
+    UntilMidRound();
+    TableClient* other = nullptr;
+    for (auto* client : {a, b, c})
+        if (client->Actor() != client->Banker()->PlayerId())
+            other = client;
+    RoomProperties::Set(other->rooms.get(), Tavrin::RoomPropertyKeys::CurrentPlayerAndBets,
+                        std::string(R"({"_playerAndBets":[{"playerId":)") + std::to_string(other->Actor()) +
+                            R"(,"bet":90000}]})");
+    RoomProperties::Set(other->rooms.get(), Tavrin::RoomPropertyKeys::TotalCurrentBet, 90'000);
+    ASSERT_TRUE(RunUntil([&] { return a->Banker()->PlayStatus() == Tavrin::GamePlayStatus::GameCompleted; }));
+    Run(0.3);
+    ExpectAllAgree();
+    for (auto* client : {a, b, c})
+        EXPECT_EQ(Chips(*client), 3 * 5000) << client->player;
 }
 
 TEST_F(MultiPlayerTableTest, FakePlayersFillInAfterThreeSecondsAloneAndMakeWayForPeople) {

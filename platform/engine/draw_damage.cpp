@@ -31,42 +31,62 @@ bool DrawDamage::Overlap(const Rect& a, const Rect& b) {
 }
 
 std::optional<std::vector<Rect>> DrawDamage::Between(const DrawList& shown, const DrawList& next,
-                                                     const Bounds& bounds, float windowWidth,
-                                                     float windowHeight, const Whole& whole,
+                                                     const Measures& measures,
                                                      const std::vector<Rect>& also) {
     const auto& before = shown.Calls();
     const auto& after = next.Calls();
     std::vector<Rect> rects;
-    auto add = [&](const DrawList::Call& call) {
-        const Rect r = Snap(bounds(call), windowWidth, windowHeight);
+    const float windowWidth = measures.width, windowHeight = measures.height;
+    auto addRect = [&](const Rect& area) {
+        const Rect r = Snap(area, windowWidth, windowHeight);
         if (r.w > 0 && r.h > 0)
             rects.push_back(r);
     };
-    if (before.size() == after.size()) {
-        // Same length: most often the same calls with a few of them moved or recoloured.
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            if (before[i] == after[i])
+    auto add = [&](const DrawList::Call& call) { addRect(measures.bounds(call)); };
+    // The calls of both frames are matched in order (the same call in both, everything between
+    // them matched too); what matches nothing changed. Calls that came or went shift the rest,
+    // so a mismatch looks a little way ahead in both lists for where they meet again.
+    constexpr std::size_t LOOK_AHEAD = 48;
+    std::size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (i < before.size() && j < after.size() && before[i] == after[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t skipBefore = LOOK_AHEAD + 1, skipAfter = LOOK_AHEAD + 1;
+        for (std::size_t k = 1; k <= LOOK_AHEAD && j < after.size() && i + k < before.size(); ++k)
+            if (before[i + k] == after[j]) {
+                skipBefore = k;
+                break;
+            }
+        for (std::size_t k = 1; k <= LOOK_AHEAD && i < before.size() && j + k < after.size(); ++k)
+            if (before[i] == after[j + k]) {
+                skipAfter = k;
+                break;
+            }
+        std::size_t dropBefore = 1, dropAfter = 1;  // neither found: both changed
+        if (skipBefore <= LOOK_AHEAD || skipAfter <= LOOK_AHEAD) {
+            dropBefore = skipBefore <= skipAfter ? skipBefore : 0;
+            dropAfter = skipBefore <= skipAfter ? 0 : skipAfter;
+        } else if (i < before.size() && j < after.size() && measures.change) {
+            if (const auto area = measures.change(before[i], after[j])) {
+                addRect(*area);
+                ++i;
+                ++j;
                 continue;
-            if (IsClip(before[i]) || IsClip(after[i]))
+            }
+        }
+        for (std::size_t k = 0; k < dropBefore && i < before.size(); ++k, ++i) {
+            if (IsClip(before[i]))
                 return std::nullopt;
             add(before[i]);
-            add(after[i]);
         }
-    } else {
-        // Calls came or went: everything between the common start and the common end.
-        std::size_t head = 0;
-        while (head < before.size() && head < after.size() && before[head] == after[head])
-            ++head;
-        std::size_t tail = 0;
-        while (tail < before.size() - head && tail < after.size() - head &&
-               before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-            ++tail;
-        for (const auto* list : {&before, &after})
-            for (std::size_t i = head; i + tail < list->size(); ++i) {
-                if (IsClip((*list)[i]))
-                    return std::nullopt;
-                add((*list)[i]);
-            }
+        for (std::size_t k = 0; k < dropAfter && j < after.size(); ++k, ++j) {
+            if (IsClip(after[j]))
+                return std::nullopt;
+            add(after[j]);
+        }
     }
     for (const Rect& r : also) {
         const Rect snapped = Snap(r, windowWidth, windowHeight);
@@ -88,12 +108,12 @@ std::optional<std::vector<Rect>> DrawDamage::Between(const DrawList& shown, cons
                         break;
                     }
         }
-        if (!whole)
+        if (!measures.whole)
             break;
         for (const DrawList::Call& call : after) {
-            if (!whole(call))
+            if (!measures.whole(call))
                 continue;
-            const Rect r = Snap(bounds(call), windowWidth, windowHeight);
+            const Rect r = Snap(measures.bounds(call), windowWidth, windowHeight);
             for (Rect& rect : rects)
                 if (Overlap(rect, r) && !(Union(rect, r) == rect)) {
                     rect = Union(rect, r);

@@ -16,11 +16,18 @@ namespace Engine {
 
 class DrawDamage {
   public:
-    // Where a call may touch pixels, in window pixels; generous is safe, too small is not.
-    using Bounds = std::function<Rect(const DrawList::Call&)>;
-    // Whether a call must be painted whole or not at all: a scaled copy cut by a clip samples its
-    // picture at other points than the same copy painted whole.
-    using Whole = std::function<bool(const DrawList::Call&)>;
+    // What the comparison needs to know of the window and its calls.
+    struct Measures {
+        float width = 0, height = 0;  // of the window, in pixels
+        // Where a call may touch pixels, in window pixels; generous is safe, too small is not.
+        std::function<Rect(const DrawList::Call&)> bounds;
+        // Whether a call must be painted whole or not at all: a scaled copy cut by a clip samples
+        // its picture at other points than the same copy painted whole.
+        std::function<bool(const DrawList::Call&)> whole;
+        // Where a call changed into another touches pixels, when that is less than where either
+        // does (a ring whose end moved), or nothing.
+        std::function<std::optional<Rect>(const DrawList::Call&, const DrawList::Call&)> change;
+    };
 
     // At most this many separate rectangles; more are joined into one.
     static constexpr std::size_t MAX_RECTS = 8;
@@ -32,8 +39,7 @@ class DrawDamage {
     // changed (it moves what every call after it shows). The rectangles in also are repainted
     // too.
     static std::optional<std::vector<Rect>> Between(const DrawList& shown, const DrawList& next,
-                                                    const Bounds& bounds, float windowWidth,
-                                                    float windowHeight, const Whole& whole = {},
+                                                    const Measures& measures,
                                                     const std::vector<Rect>& also = {});
 
     static bool Overlap(const Rect& a, const Rect& b);

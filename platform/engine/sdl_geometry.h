@@ -43,6 +43,10 @@ class SdlGeometry {
     // Where shapes were painted straight since the last call, in window pixels: painted again
     // once they are cached, they come out a step or two different in places.
     std::vector<Rect> TakeStraight() { return std::exchange(_straight, {}); }
+    std::size_t StraightCount() const { return _straight.size(); }
+    std::vector<Rect> StraightSince(std::size_t count) const {
+        return {_straight.begin() + static_cast<std::ptrdiff_t>(count), _straight.end()};
+    }
 
   private:
     struct Shape {

@@ -171,12 +171,25 @@ void SdlRenderer::Paint() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     std::optional<std::vector<Rect>> damage;
-    std::vector<Rect> straight = _geometry.TakeStraight();
-    if (canvas && _canvasHolds && !_stale && sameView)
-        damage = DrawDamage::Between(
-            _shown, _frame, [this](const DrawList::Call& call) { return Bounds(call); },
-            static_cast<float>(w), static_cast<float>(h),
-            [this](const DrawList::Call& call) { return CopiedScaled(call); }, straight);
+    // Shapes painted straight last time and drawn the same now are copied from their cache now:
+    // painted again, they look as a whole repaint would show them.
+    std::vector<Rect> straight;
+    for (const auto& [call, rect] : _straight)
+        if (std::find(_frame.Calls().begin(), _frame.Calls().end(), call) != _frame.Calls().end())
+            straight.push_back(rect);
+    _straight.clear();
+    _geometry.TakeStraight();
+    if (canvas && _canvasHolds && !_stale && sameView) {
+        DrawDamage::Measures measures;
+        measures.width = static_cast<float>(w);
+        measures.height = static_cast<float>(h);
+        measures.bounds = [this](const DrawList::Call& call) { return Bounds(call); };
+        measures.whole = [this](const DrawList::Call& call) { return CopiedScaled(call); };
+        measures.change = [this](const DrawList::Call& a, const DrawList::Call& b) {
+            return RingEndMoved(a, b);
+        };
+        damage = DrawDamage::Between(_shown, _frame, measures, straight);
+    }
     _canvasHolds = canvas;
     if (!damage) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -186,6 +199,9 @@ void SdlRenderer::Paint() {
         _paintedShare = 1;
     } else {
         float area = 0;
+        _bounds.clear();
+        for (const DrawList::Call& call : _frame.Calls())
+            _bounds.push_back(Bounds(call));
         for (const Rect& rect : *damage) {
             PaintCalls(rect);
             area += rect.w * rect.h;
@@ -209,10 +225,16 @@ void SdlRenderer::PaintCalls(const std::optional<Rect>& area) {
         SDL_RenderFillRect(renderer, &r);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
-    for (const DrawList::Call& call : _frame.Calls()) {
+    const auto& calls = _frame.Calls();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const DrawList::Call& call = calls[i];
         const bool clip = call.kind == DrawList::Kind::PushClip || call.kind == DrawList::Kind::PopClip;
-        if (area && !clip && !DrawDamage::Overlap(Bounds(call), *area))
+        if (area && !clip && !DrawDamage::Overlap(_bounds[i], *area)) {
+            if (call.kind == DrawList::Kind::Text)
+                TouchText(call);
             continue;
+        }
+        const std::size_t straight = _geometry.StraightCount();
         switch (call.kind) {
             case DrawList::Kind::Fill:
                 PaintFill(call.rect, call.color);
@@ -239,6 +261,9 @@ void SdlRenderer::PaintCalls(const std::optional<Rect>& area) {
                 ApplyClip();
                 break;
         }
+        if (_geometry.StraightCount() > straight)
+            for (const Rect& rect : _geometry.StraightSince(straight))
+                _straight.emplace_back(call, rect);
     }
     _clips.clear();
     _area.reset();
@@ -254,6 +279,43 @@ bool SdlRenderer::CopiedScaled(const DrawList::Call& call) const {
     SDL_QueryTexture(call.uploaded, nullptr, nullptr, &w, &h);
     return std::abs(std::lround(call.rect.w * view.scale) - (w - 2)) > 1 ||
            std::abs(std::lround(call.rect.h * view.scale) - (h - 2)) > 1;
+}
+
+std::optional<Rect> SdlRenderer::RingEndMoved(const DrawList::Call& a, const DrawList::Call& b) const {
+    if (a.kind != DrawList::Kind::Ring || b.kind != DrawList::Kind::Ring || a.c == b.c || a.c <= 0 ||
+        b.c <= 0)
+        return std::nullopt;
+    DrawList::Call same = b;
+    same.c = a.c;
+    if (!(same == a) || std::abs(a.c - b.c) > 0.25f)
+        return std::nullopt;
+    // The ring is a fan of triangles from its centre, with corners at an eighth of a turn and
+    // every quarter after; the whole last triangle is painted again, as the points of the mask
+    // it samples shift with its far end.
+    const float low = std::min(a.c, b.c), high = std::max(a.c, b.c);
+    const float from = low < 0.125f ? 0 : std::floor((low - 0.125f) / 0.25f) * 0.25f + 0.125f;
+    const auto& view = _window->View();
+    const float cx = view.offsetX + a.rect.x * view.scale, cy = view.offsetY + a.rect.y * view.scale;
+    const float reach = a.a * view.scale + 2;
+    float x0 = cx, y0 = cy, x1 = cx, y1 = cy;
+    constexpr int SAMPLES = 24;
+    for (int k = 0; k <= SAMPLES; ++k) {
+        // Clockwise from the top turned by the start (y grows downwards).
+        const float fill = from + (high - from) * static_cast<float>(k) / SAMPLES;
+        const float radians = (-90 + a.d + 360 * fill * (a.flag ? 1 : -1)) * 3.14159265f / 180;
+        const float x = cx + reach * std::cos(radians), y = cy + reach * std::sin(radians);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    constexpr float MARGIN = 3;
+    return Rect{x0 - MARGIN, y0 - MARGIN, x1 - x0 + 2 * MARGIN, y1 - y0 + 2 * MARGIN};
+}
+
+void SdlRenderer::TouchText(const DrawList::Call& call) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(call.a * _window->View().scale)));
+    _texts.Touch(call.text, pixels, call.flag, call.color);
 }
 
 Rect SdlRenderer::Bounds(const DrawList::Call& call) {
@@ -272,8 +334,11 @@ Rect SdlRenderer::Bounds(const DrawList::Call& call) {
             return box(call.rect.x - out, call.rect.y - out, call.rect.w + 2 * out, call.rect.h + 2 * out);
         }
         case DrawList::Kind::Ring: {
-            // The ring's square mask, turned to its start: its corners reach out to a diagonal.
-            const float half = (call.a + 2 / view.scale) * 1.42f;
+            // The ring's square mask, turned to its start: its corners reach out further unless
+            // it is turned by a quarter.
+            const float turn = call.d * 3.14159265f / 180;
+            const float half =
+                (call.a + 2 / view.scale) * (std::abs(std::cos(turn)) + std::abs(std::sin(turn)));
             return box(call.rect.x - half, call.rect.y - half, 2 * half, 2 * half);
         }
         case DrawList::Kind::Image: {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/draw_list.h"
@@ -79,11 +80,15 @@ class SdlRenderer : public Renderer {
     // Paints the recorded frame: only where it differs from the frame on screen when the canvas
     // still holds that one, else all of it.
     void Paint();
+    // Paints the frame's calls, or only those that reach into area (with _bounds filled).
     void PaintCalls(const std::optional<Rect>& area);
+    void TouchText(const DrawList::Call& call);
     // Where a call may touch pixels, in window pixels.
     Rect Bounds(const DrawList::Call& call);
     // Whether a picture is copied at another size than its upload (see PaintImage).
     bool CopiedScaled(const DrawList::Call& call) const;
+    // Where a ring that only drained or filled changed: the wedge between its two ends.
+    std::optional<Rect> RingEndMoved(const DrawList::Call& shown, const DrawList::Call& next) const;
     // The picture that frames are painted into and that survives presenting: the window's own
     // surface under the software renderer, a target texture of the window's size otherwise.
     bool PrepareCanvas();
@@ -108,6 +113,9 @@ class SdlRenderer : public Renderer {
     bool _canvasHolds = false;  // the canvas holds the frame in _shown
     DrawList _frame;            // the frame being drawn
     DrawList _shown;            // the frame the window shows
+    // Calls whose shapes were painted straight in the last paint, and where.
+    std::vector<std::pair<DrawList::Call, Rect>> _straight;
+    std::vector<Rect> _bounds;  // of each call of _frame, while it is painted in part
     SdlWindow::Viewport _shownView;
     bool _inFrame = false;
     bool _painted = false;  // this frame is in the back buffer already (a screenshot read it)

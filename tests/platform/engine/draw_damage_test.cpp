@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,10 +33,14 @@ DrawList List(const std::vector<DrawList::Call>& calls) {
 }
 
 std::optional<std::vector<Rect>> Damage(const DrawList& shown, const DrawList& next,
-                                        const DrawDamage::Whole& whole = {},
+                                        std::function<bool(const DrawList::Call&)> whole = {},
                                         const std::vector<Rect>& also = {}) {
-    return DrawDamage::Between(
-        shown, next, [](const DrawList::Call& call) { return call.rect; }, 1280, 720, whole, also);
+    DrawDamage::Measures measures;
+    measures.width = 1280;
+    measures.height = 720;
+    measures.bounds = [](const DrawList::Call& call) { return call.rect; };
+    measures.whole = std::move(whole);
+    return DrawDamage::Between(shown, next, measures, also);
 }
 
 const Rect BACKGROUND{0, 0, 1280, 720};
@@ -59,6 +64,9 @@ TEST(DrawDamageTest, OnlyTheCallsThatChangedArePaintedAgain) {
         {"a call added between",
          List({Fill(BACKGROUND), Fill(RING), Fill({100, 100, 8, 8}), Fill(CLOCK)}),
          {{100, 100, 8, 8}}},
+        {"a call added and another changed further on: two small areas, not all between",
+         List({Fill(BACKGROUND), Fill({900, 500, 8, 8}), Fill(RING), Fill(CLOCK, 9)}),
+         {{900, 500, 8, 8}, CLOCK}},
         {"a call gone", List({Fill(BACKGROUND), Fill(CLOCK)}), {RING}},
         {"parts of pixels out to whole ones",
          List({Fill(BACKGROUND), Fill({600.5f, 300.2f, 40, 40}), Fill(CLOCK)}),

@@ -140,6 +140,7 @@ void DrawScene(SdlRenderer& renderer, int i, const Engine::Texture& picture) {
     renderer.FillRoundedRect(Rect{560, 240, 120, 120}, 60, Color{0, 0, 0, 110}, Color{0, 0, 0, 110}, 10);
     renderer.DrawRing({620, 300}, 50, 7, Color{0, 0, 0, 140}, 1, true, 0);
     renderer.DrawRing({620, 300}, 50, 6, Color{90, 220, 100, 255}, 1 - i * 0.01f, false, 0);
+    renderer.DrawRing({300, 560}, 40, 6, Color{230, 120, 60, 255}, 0.3f + i * 0.013f, true, 90);
     renderer.DrawImage(&picture, Rect{590, 270, 60, 60}, {});
     renderer.DrawImage(&picture, Rect{670, 200, 90, 120}, {});  // scaled, half in the ring's area
     Engine::DrawStyle turned;

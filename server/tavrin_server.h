@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/connection_limits.h"
+#include "server/relay_options.h"
 #include "services/service_config.h"
 
 namespace Tavrin::Services {
@@ -22,7 +23,9 @@ namespace Tavrin::Server {
 class ApiRouter;
 class HttpServer;
 class Metrics;
+class PeriodicTask;
 class RequestLog;
+class RoomsEndpoint;
 class WebSocketEndpoint;
 
 struct TavrinServerOptions {
@@ -36,9 +39,13 @@ struct TavrinServerOptions {
     int threads = 0;
     bool logRequests = true;
     ConnectionLimits limits;
+    // The room relay at /rooms, unless another endpoint is registered there.
+    RelayOptions relay;
     // See HttpServerOptions.
     int hashThreads = 0;
     std::size_t hashQueue = 64;
+    // 0: sized for the database (see TavrinServer::Start).
+    int databaseThreads = 0;
     Services::ServiceConfig config = Services::ServiceConfig::Default();
 };
 
@@ -60,6 +67,8 @@ class TavrinServer {
 
     std::uint16_t Port() const { return _port; }
     Services::ServerServices& GetServices() { return *_services; }
+    // The room relay, while the server runs (none when another endpoint serves /rooms).
+    RoomsEndpoint* Rooms() { return _rooms.get(); }
 
   private:
     TavrinServerOptions _options;
@@ -69,7 +78,9 @@ class TavrinServer {
     std::unique_ptr<Metrics> _metrics;
     std::unique_ptr<RequestLog> _log;
     std::unique_ptr<ApiRouter> _router;
+    std::unique_ptr<RoomsEndpoint> _rooms;
     std::unique_ptr<HttpServer> _http;
+    std::unique_ptr<PeriodicTask> _sweeper;
     std::map<std::string, WebSocketEndpoint*> _endpoints;
 };
 

@@ -14,6 +14,7 @@
 #include "apps/tavrin/table_entry.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
+#include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
 #include "platform/engine/audio.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
+#include "platform/purchases/http_purchases.h"
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
@@ -102,8 +104,14 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     }
     while (!serverUrl.empty() && serverUrl.back() == '/')
         serverUrl.pop_back();
-    world.SetService<BackendService>(
-        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    auto backend = std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure);
+    world.SetService<BackendService>(backend);
+    // Purchases go to the same server, in the session of the backend's log-in.
+    world.SetService<PurchaseService>(std::make_shared<HttpPurchases>(
+        world.Queue(), web, serverUrl, [held = std::weak_ptr<HttpBackend>(backend)] {
+            auto current = held.lock();
+            return current ? current->Ticket() : std::string();
+        }));
     auto social = std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure);
     social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
     world.SetService<SocialSdk>(social);
@@ -112,6 +120,8 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+    // The debug key S counts chips only when the client turns debugInput on with its debug flag.
+    world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
 }
 
 void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "apps/tavrin/client_keys.h"
 #include "apps/tavrin/embedded_server.h"
 #include "apps/tavrin/main_menu_scene.h"
 #include "apps/tavrin/screen_shot_manager.h"
@@ -32,6 +33,7 @@
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
+#include "ui/quit_on_escape_or_back.h"
 
 namespace {
 
@@ -182,6 +184,7 @@ int RunClient(const ClientOptions& options) {
     {
         Engine::World::Scope scope(world);
         ConnectServices(world, options, dataDir, embedded);
+        SetUpClientKeys(world, {.debug = options.debug});
         auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
         Engine::Renderer* capture = renderer.get();
         screenShots->SetUp(Tavrin::Services::ResolveDataDirectory(options.dataDir),
@@ -208,8 +211,6 @@ int RunClient(const ClientOptions& options) {
         const auto frameStart = SteadyClock::now();
         if (window && !window->PollEvents(world.GetInput()))
             running = false;
-        if (world.GetInput().GetKeyDown(Engine::Key::Escape))
-            running = false;
 
         double dt = FRAME_SECONDS;
         if (!options.fixedStep && !options.headless) {
@@ -219,6 +220,8 @@ int RunClient(const ClientOptions& options) {
         last = frameStart;
         WriteServerLog(world, embedded.get());
         world.Tick(dt);
+        if (QuitOnEscapeOrBack::QuitRequested(world))
+            running = false;
 
         ++frame;
         const bool lastFrame = !running || (options.frames && frame >= *options.frames);

@@ -1,6 +1,7 @@
 #include "server/realtime_connection.h"
 
 #include <unistd.h>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
@@ -50,7 +51,7 @@ class BeastConnection final : public RealtimeConnection,
     }
 
     void Send(Frame frame) override {
-        net::post(_ws.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        net::dispatch(_ws.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
             if (self->_closing || self->_finished)
                 return;
             self->_queuedBytes += frame->size();

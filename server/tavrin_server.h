@@ -23,6 +23,7 @@ namespace Tavrin::Server {
 class ApiRouter;
 class HttpServer;
 class Metrics;
+class PeriodicTask;
 class RequestLog;
 class RoomsEndpoint;
 class WebSocketEndpoint;
@@ -43,6 +44,8 @@ struct TavrinServerOptions {
     // See HttpServerOptions.
     int hashThreads = 0;
     std::size_t hashQueue = 64;
+    // 0: sized for the database (see TavrinServer::Start).
+    int databaseThreads = 0;
     Services::ServiceConfig config = Services::ServiceConfig::Default();
 };
 
@@ -77,6 +80,7 @@ class TavrinServer {
     std::unique_ptr<ApiRouter> _router;
     std::unique_ptr<RoomsEndpoint> _rooms;
     std::unique_ptr<HttpServer> _http;
+    std::unique_ptr<PeriodicTask> _sweeper;
     std::map<std::string, WebSocketEndpoint*> _endpoints;
 };
 

@@ -7,12 +7,14 @@
 #include <memory>
 #include <thread>
 
+#include "apps/tavrin/client_keys.h"
 #include "apps/tavrin/embedded_server.h"
 #include "apps/tavrin/main_menu_scene.h"
 #include "apps/tavrin/screen_shot_manager.h"
 #include "apps/tavrin/table_entry.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
+#include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
 #include "platform/engine/audio.h"
@@ -27,12 +29,14 @@
 #include "platform/images/picture_downloader.h"
 #include "platform/net/url.h"
 #include "platform/net/web_client.h"
+#include "platform/purchases/http_purchases.h"
 #include "platform/rooms/network_rooms.h"
 #include "platform/rooms/room_network_settings.h"
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
+#include "ui/quit_on_escape_or_back.h"
 
 namespace {
 
@@ -103,8 +107,14 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     }
     while (!serverUrl.empty() && serverUrl.back() == '/')
         serverUrl.pop_back();
-    world.SetService<BackendService>(
-        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    auto backend = std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure);
+    world.SetService<BackendService>(backend);
+    // Purchases go to the same server, in the session of the backend's log-in.
+    world.SetService<PurchaseService>(std::make_shared<HttpPurchases>(
+        world.Queue(), web, serverUrl, [held = std::weak_ptr<HttpBackend>(backend)] {
+            auto current = held.lock();
+            return current ? current->Ticket() : std::string();
+        }));
     // Online tables meet at the same server's room relay.
     if (auto url = Url::Parse(serverUrl); url && !url->Secure())
         world.GetOrCreate<RoomNetworkSettings>().SetOnlineRooms(
@@ -119,6 +129,8 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+    // The debug key S counts chips only when the client turns debugInput on with its debug flag.
+    world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
 }
 
 void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {
@@ -181,6 +193,7 @@ int RunClient(const ClientOptions& options) {
     {
         Engine::World::Scope scope(world);
         ConnectServices(world, options, dataDir, embedded);
+        SetUpClientKeys(world, {.debug = options.debug});
         auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
         Engine::Renderer* capture = renderer.get();
         screenShots->SetUp(Tavrin::Services::ResolveDataDirectory(options.dataDir),
@@ -207,8 +220,6 @@ int RunClient(const ClientOptions& options) {
         const auto frameStart = SteadyClock::now();
         if (window && !window->PollEvents(world.GetInput()))
             running = false;
-        if (world.GetInput().GetKeyDown(Engine::Key::Escape))
-            running = false;
 
         double dt = FRAME_SECONDS;
         if (!options.fixedStep && !options.headless) {
@@ -218,6 +229,8 @@ int RunClient(const ClientOptions& options) {
         last = frameStart;
         WriteServerLog(world, embedded.get());
         world.Tick(dt);
+        if (QuitOnEscapeOrBack::QuitRequested(world))
+            running = false;
 
         ++frame;
         const bool lastFrame = !running || (options.frames && frame >= *options.frames);

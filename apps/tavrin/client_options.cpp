@@ -41,10 +41,16 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     app.add_flag("--insecure", options.insecure,
                  "Allow passwords over plain http to a server outside this machine (put TLS in front of a "
                  "remote server instead)");
+    app.add_flag("--debug", options.debug,
+                 "Turn on the debugging keys (S counts chips as moved) and the preference wipe in Settings");
+    app.add_option("--tour", options.tour,
+                   "Open every panel in turn with sample data, write one PNG per panel into DIR, and quit")
+        ->type_name("DIR");
     auto* seedOption =
         app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
     app.footer(
-        "Keys: Escape quits.\n"
+        "Keys: Escape closes the panel on top (at the home screen it asks before quitting; at a table it "
+        "asks before leaving); C saves a screenshot.\n"
         "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the "
         "data "
         "directory.");

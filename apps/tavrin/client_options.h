@@ -21,6 +21,8 @@ struct ClientOptions {
     std::string server;
     std::uint16_t embeddedPort = EmbeddedServer::PORT;
     bool insecure = false;  // send passwords over plain http to a host outside this machine
+    bool debug = false;     // debugging keys and the preference wipe
+    std::string tour;       // write a picture of every panel into this folder, then quit
 };
 
 // Fills options from the command line. Returns an exit code when the program should stop

@@ -50,6 +50,14 @@ const std::vector<Migrations::Step>& Migrations::All() {
              "window_start BIGINT NOT NULL, failures BIGINT NOT NULL, PRIMARY KEY (account, address))",
              "CREATE INDEX login_failures_by_window ON login_failures (window_start)",
          }},
+        {3,
+         {
+             // Purchases of the sandbox store, pending until the client consumes them once.
+             "CREATE TABLE store_purchases (transaction_id TEXT PRIMARY KEY, player_id TEXT NOT NULL "
+             "REFERENCES players (player_id), product_id TEXT NOT NULL, consumed BIGINT NOT NULL, "
+             "created_at BIGINT NOT NULL)",
+             "CREATE INDEX store_purchases_pending ON store_purchases (player_id, consumed, created_at)",
+         }},
     };
     return steps;
 }

@@ -170,8 +170,9 @@ TEST_F(RoomsEndpointTest, AClientOverALimitIsDisconnectedWithTheReasonAndLeavesA
         b.Send({{"op", "join"}, {"room", "limits" + suffix}});
         ASSERT_TRUE(Await(b, "joined"));
         test.offend(b);
-        if (test.reason)
+        if (test.reason) {
             EXPECT_EQ(Await(b, "disconnected").value_or(json())["reason"], test.reason);
+        }
         EXPECT_TRUE(ClosedWithin(b, 2s));
         auto left = Await(a, "playerLeft");
         EXPECT_EQ(left.value_or(json())["actor"], 2) << "no grace for a client the relay sent away";

@@ -119,7 +119,8 @@ struct Bot : std::enable_shared_from_this<Bot> {
     beast::flat_buffer in;
     std::deque<std::shared_ptr<const std::string>> out;
     bool writing = false;
-    int room;
+    int room;  // the worker's own number for it
+    int globalRoom = 0;
     bool leader;
     std::string player;
     bool ready = false;
@@ -271,7 +272,7 @@ void Bot::OnFrame(std::string_view frame) {
         }
         return;
     }
-    const std::string room = "bench-room-" + std::to_string(this->room);
+    const std::string room = "bench-room-" + std::to_string(globalRoom);
     if (frame.find(R"("ev":"lobby")") != std::string_view::npos) {
         if (leader)
             return Send(
@@ -403,6 +404,7 @@ int main(int argc, char** argv) {
             auto bot = std::make_shared<Bot>(
                 worker, local, seat == 0,
                 "bench-" + label + "-" + std::to_string(r) + "-" + std::to_string(seat));
+            bot->globalRoom = r;
             worker.bots.push_back(bot);
             worker.toStart.push_back(bot);
         }

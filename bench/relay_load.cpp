@@ -147,6 +147,7 @@ struct Worker {
     const Tavrin::Services::RealtimeTokens* tokens = nullptr;
     std::shared_ptr<const std::string> pad;
     bool idle = false;
+    std::string label;  // names its rooms apart from those of another load program
 
     std::atomic<int> readyCount{0};
     std::atomic<int> failed{0};
@@ -272,7 +273,7 @@ void Bot::OnFrame(std::string_view frame) {
         }
         return;
     }
-    const std::string room = "bench-room-" + std::to_string(globalRoom);
+    const std::string room = "bench-" + worker.label + "-" + std::to_string(globalRoom);
     if (frame.find(R"("ev":"lobby")") != std::string_view::npos) {
         if (leader)
             return Send(
@@ -390,6 +391,7 @@ int main(int argc, char** argv) {
         worker->server = tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
         worker->tokens = &tokens;
         worker->idle = idle > 0;
+        worker->label = label;
         // With the ids and the timestamp, the frame is 100 bytes.
         worker->pad = std::make_shared<const std::string>(std::string(45, 'x'));
         workers.push_back(std::move(worker));

@@ -247,7 +247,12 @@ void Bot::Read() {
             return;
         }
         const auto data = self->in.cdata();
-        self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        const std::string_view message(static_cast<const char*>(data.data()), data.size());
+        for (std::size_t begin = 0; begin < message.size();) {
+            const std::size_t end = std::min(message.find('\n', begin), message.size());
+            self->OnFrame(message.substr(begin, end - begin));
+            begin = end + 1;
+        }
         self->in.consume(self->in.size());
         self->Read();
     });

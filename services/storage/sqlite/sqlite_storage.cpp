@@ -13,6 +13,10 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
         _idle.push_back(std::make_unique<SqliteConnection>(file));
         _idle.back()->Exec("PRAGMA wal_autocheckpoint=0");
     }
+    // One connection writes, so that its cache keeps the pages that writes keep coming back to.
+    _writer = std::make_unique<SqliteConnection>(file);
+    _writer->Exec("PRAGMA wal_autocheckpoint=0");
+    _writer->Exec("PRAGMA cache_size=-65536");
     _checkpointer = std::make_unique<SqliteConnection>(file);
     _checkpoints = std::thread([this] { Checkpoints(); });
 }
@@ -76,20 +80,24 @@ void SqliteStorage::Release(std::unique_ptr<SqliteConnection> connection) {
     _poolReady.notify_one();
 }
 
+void SqliteStorage::RunOn(SqliteConnection& connection, const Work& work, const char* begin) {
+    connection.Execute(begin, {});
+    try {
+        work(connection);
+        connection.Execute("COMMIT", {});
+    } catch (...) {
+        try {
+            connection.Execute("ROLLBACK", {});
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void SqliteStorage::Run(const Work& work, const char* begin) {
     auto connection = Acquire();
     try {
-        connection->Execute(begin, {});
-        try {
-            work(*connection);
-            connection->Execute("COMMIT", {});
-        } catch (...) {
-            try {
-                connection->Execute("ROLLBACK", {});
-            } catch (...) {
-            }
-            throw;
-        }
+        RunOn(*connection, work, begin);
     } catch (...) {
         Release(std::move(connection));
         throw;
@@ -136,33 +144,32 @@ void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
         // A write that throws undoes only its own savepoint. If the transaction as a whole fails
         // (the disk is full, say), SQLite may have rolled it back: every write not yet refused then
         // runs once more on its own below, so that one's failure is not reported for the others.
-        auto connection = Acquire();
+        auto& connection = *_writer;
         bool whole = false;
         try {
-            connection->Execute("BEGIN IMMEDIATE", {});
+            connection.Execute("BEGIN IMMEDIATE", {});
             for (auto* write : group) {
-                connection->Execute("SAVEPOINT grouped", {});
+                connection.Execute("SAVEPOINT grouped", {});
                 try {
-                    (*write->work)(*connection);
-                    connection->Execute("RELEASE grouped", {});
+                    (*write->work)(connection);
+                    connection.Execute("RELEASE grouped", {});
                 } catch (...) {
-                    if (!connection->InTransaction())
+                    if (!connection.InTransaction())
                         throw;
                     write->error = std::current_exception();
-                    connection->Execute("ROLLBACK TO grouped", {});
-                    connection->Execute("RELEASE grouped", {});
+                    connection.Execute("ROLLBACK TO grouped", {});
+                    connection.Execute("RELEASE grouped", {});
                 }
             }
-            connection->Execute("COMMIT", {});
+            connection.Execute("COMMIT", {});
             whole = true;
         } catch (...) {
             try {
-                if (connection->InTransaction())
-                    connection->Execute("ROLLBACK", {});
+                if (connection.InTransaction())
+                    connection.Execute("ROLLBACK", {});
             } catch (...) {
             }
         }
-        Release(std::move(connection));
         if (whole) {
             for (auto* write : group)
                 committed += write->error ? 0 : 1;
@@ -176,7 +183,7 @@ void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
     }
     for (auto* write : group) {
         try {
-            Run(*write->work, "BEGIN IMMEDIATE");
+            RunOn(*_writer, *write->work, "BEGIN IMMEDIATE");
             ++committed;
         } catch (...) {
             write->error = std::current_exception();

@@ -1,6 +1,7 @@
 #pragma once
 // Storage over one SQLite file in write-ahead-log mode: a small pool of connections so that reads
-// run side by side, and one write transaction at a time, which is what SQLite allows anyway.
+// run side by side, and one connection that writes, one transaction at a time, which is what
+// SQLite allows anyway.
 // Writes that arrive while one commits wait for it and then commit together in one transaction,
 // each inside a savepoint of its own (a group commit): a busy server pays one commit's WAL writes
 // for many writes, and none of them is acknowledged before that commit. The log is copied back
@@ -47,6 +48,7 @@ class SqliteStorage : public Storage {
     std::unique_ptr<SqliteConnection> Acquire();
     void Release(std::unique_ptr<SqliteConnection> connection);
     void Run(const Work& work, const char* begin);
+    static void RunOn(SqliteConnection& connection, const Work& work, const char* begin);
     void CommitGroup(const std::vector<PendingWrite*>& group);
     void Checkpoints();
 
@@ -61,6 +63,8 @@ class SqliteStorage : public Storage {
     std::condition_variable _groupDone;
     std::vector<PendingWrite*> _waiting;
     bool _committing = false;
+    // Used only by the writer leading a commit.
+    std::unique_ptr<SqliteConnection> _writer;
     std::size_t _commits = 0;
     std::size_t _committedWrites = 0;
 

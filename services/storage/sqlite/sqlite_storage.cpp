@@ -18,13 +18,20 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
     _writer->Exec("PRAGMA wal_autocheckpoint=0");
     _writer->Exec("PRAGMA cache_size=-65536");
     _checkpointer = std::make_unique<SqliteConnection>(file);
+    _writes = std::thread([this] { Writes(); });
     _checkpoints = std::thread([this] { Checkpoints(); });
 }
 
 SqliteStorage::~SqliteStorage() {
     {
-        std::lock_guard lock(_checkpointMutex);
+        std::lock_guard lock(_groupMutex);
         _stopping = true;
+    }
+    _writeQueued.notify_all();
+    _writes.join();
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointsStopping = true;
     }
     _checkpointWake.notify_all();
     _checkpoints.join();
@@ -35,7 +42,7 @@ SqliteStorage::~SqliteStorage() {
 void SqliteStorage::Checkpoints() {
     std::size_t seen = 0;
     std::unique_lock lock(_checkpointMutex);
-    while (!_checkpointWake.wait_for(lock, CHECKPOINT_EVERY, [this] { return _stopping; })) {
+    while (!_checkpointWake.wait_for(lock, CHECKPOINT_EVERY, [this] { return _checkpointsStopping; })) {
         std::size_t commits = Commits();
         if (commits == seen)
             continue;
@@ -109,19 +116,27 @@ void SqliteStorage::Read(const Work& work) {
     Run(work, "BEGIN");
 }
 
-// The first writer to find no commit running leads: it takes every write waiting, commits them
-// together and wakes their callers; the others wait for the commit that holds theirs.
 void SqliteStorage::Write(const Work& work) {
     PendingWrite mine;
     mine.work = &work;
     std::unique_lock lock(_groupMutex);
     _waiting.push_back(&mine);
-    while (!mine.done) {
-        if (_committing) {
-            _groupDone.wait(lock);
-            continue;
-        }
-        _committing = true;
+    if (_waiting.size() == 1)
+        _writeQueued.notify_one();
+    _groupDone.wait(lock, [&] { return mine.done; });
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+// The writing thread takes every write waiting, commits them together and wakes their callers.
+// A thread of its own rather than one of the callers, so that the next commit never waits for a
+// caller to be scheduled again.
+void SqliteStorage::Writes() {
+    std::unique_lock lock(_groupMutex);
+    for (;;) {
+        _writeQueued.wait(lock, [this] { return _stopping || !_waiting.empty(); });
+        if (_waiting.empty())
+            return;
         std::vector<PendingWrite*> group;
         std::size_t take = std::min(_waiting.size(), GROUP_LIMIT);
         group.assign(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(take));
@@ -131,11 +146,8 @@ void SqliteStorage::Write(const Work& work) {
         lock.lock();
         for (auto* write : group)
             write->done = true;
-        _committing = false;
         _groupDone.notify_all();
     }
-    if (mine.error)
-        std::rethrow_exception(mine.error);
 }
 
 void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {

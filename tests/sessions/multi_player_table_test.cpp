@@ -256,6 +256,29 @@ TEST_F(MultiPlayerTableTest, FakePlayersFillInAfterThreeSecondsAloneAndMakeWayFo
     ExpectAllAgree();
 }
 
+TEST_F(MultiPlayerTableTest, FakeSeatsGoWithTheirMasterClientAndTheRoundEndsForTheOneWhoStays) {
+    fakeUsers = {FakeUser("A")};
+    auto& a = Open("pa");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); }));
+    ASSERT_TRUE(RunUntil([&] { return a.Banker()->PlayStatus() == Tavrin::GamePlayStatus::TurnStarted; }));
+    auto& b = Open("pb");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); }));
+    const int games = b.Level()->GameCount();
+    a.rooms->LeaveRoom();
+    Close(a);
+    ASSERT_TRUE(RunUntil([&] { return b.rooms->IsMasterClient(); }));
+    // The round of a and its fake seat is over for b: it is not left playing or starting for ever.
+    ASSERT_TRUE(RunUntil([&] {
+        return b.Banker()->PlayStatus() == Tavrin::GamePlayStatus::GameCompleted ||
+               b.Banker()->PlayStatus() == Tavrin::GamePlayStatus::None;
+    }));
+    EXPECT_EQ(View(b).size(), 1u) << "the fake seat left with its master client";
+    // Alone now, b gets a fake player of its own and plays on.
+    ASSERT_TRUE(RunUntil([&] { return b.Level()->GameCount() > games; })) << LogOf(b);
+    ASSERT_EQ(b.Level()->FakePlayers().size(), 1u);
+    EXPECT_LT(b.Level()->FakePlayers().front()->Id(), 0);
+}
+
 TEST_F(MultiPlayerTableTest, AFailedJoinByNameEndsConnectingWithAReason) {
     Tavrin::LoadGameData invited;
     invited.ExpectRoomId = "no-such-room";

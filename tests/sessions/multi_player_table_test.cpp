@@ -279,6 +279,31 @@ TEST_F(MultiPlayerTableTest, FakeSeatsGoWithTheirMasterClientAndTheRoundEndsForT
     EXPECT_LT(b.Level()->FakePlayers().front()->Id(), 0);
 }
 
+TEST_F(MultiPlayerTableTest, AnArrivalToAFullTableIsRefusedAndTheTablePlaysOn) {
+    fakeUsers = {FakeUser("A")};
+    auto& a = Open("pa");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); }));
+    ASSERT_TRUE(RunUntil([&] { return a.Level()->CurrentState() == State::Playing; }));
+    for (const char* player : {"pb", "pc", "pd"}) {
+        Open(player);
+        ASSERT_TRUE(RunUntil([&] { return AllSeated(); })) << player;
+    }
+    ASSERT_EQ(a.Level()->FakePlayers().size(), 1u) << "the fake seat plays out its round";
+    auto& e = Open("pe");
+    ASSERT_TRUE(RunUntil([&] { return e.Level()->GetConnectionState() == ConnectionState::DisConnected; }));
+    EXPECT_EQ(e.Level()->FailureMessage(), "Table Full");
+    Run(0.2);
+    EXPECT_FALSE(e.rooms->InRoom());
+    EXPECT_EQ(a.rooms->PlayerCount(), 4);
+    EXPECT_TRUE(a.world.GetLog().Contains("Table Full: player "));
+    Close(e);
+    const int games = a.Level()->GameCount();
+    ASSERT_TRUE(RunUntil([&] { return a.Level()->GameCount() > games; }));
+    Run(0.3);
+    ExpectAllAgree();
+    EXPECT_EQ(View(a).size(), 4u) << "the four people play, the fake seat made way";
+}
+
 TEST_F(MultiPlayerTableTest, AFailedJoinByNameEndsConnectingWithAReason) {
     Tavrin::LoadGameData invited;
     invited.ExpectRoomId = "no-such-room";

@@ -4,6 +4,7 @@
 #include "platform/engine/world.h"
 #include "platform/rooms/network_object.h"
 #include "platform/rooms/offline_rooms.h"
+#include "platform/rooms/room_network_settings.h"
 #include "sessions/game_manager.h"
 #include "sessions/level_manager_provider.h"
 #include "sessions/multi_player/level_manager.h"
@@ -43,8 +44,16 @@ void TableScene::Register(Engine::World& world, Decorate decorate) {
 void TableScene::Build(Engine::World& world) {
     if (!GameManager::MultiPlayer(world))
         world.SetService<Rooms::RoomService>(std::make_shared<Rooms::OfflineRooms>(world));
-    else if (auto* online = world.Find<OnlineRoomsSlot>(); online && online->rooms)
-        world.SetService<Rooms::RoomService>(online->rooms);
+    else {
+        // One room service per world for online tables, made by the program's factory on the
+        // first online load and kept across loads, so the relay link outlives a scene change.
+        auto& online = world.GetOrCreate<OnlineRoomsSlot>();
+        if (!online.rooms)
+            if (auto* settings = world.Find<RoomNetworkSettings>())
+                online.rooms = settings->MakeOnlineRooms(world);
+        if (online.rooms)
+            world.SetService<Rooms::RoomService>(online.rooms);
+    }
     world.CreateObject("SeatSlots")->AddComponent<SeatSlots>();
     world.CreateObject("Banker")->AddComponent<Banker>();
 

@@ -6,6 +6,29 @@
 
 namespace Engine {
 
+namespace {
+
+// The longest start of line that fits width with "…" after it (the whole line when it fits).
+std::string Ellipsised(Renderer& renderer, const std::string& line, float width, float size, bool bold) {
+    if (width <= 0 || renderer.MeasureText(line, size, bold).x <= width)
+        return line;
+    std::string cut = line;
+    while (!cut.empty()) {
+        // Back by one character, not one byte.
+        std::size_t end = cut.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80)
+            --end;
+        cut.erase(end);
+        while (!cut.empty() && cut.back() == ' ')
+            cut.pop_back();
+        if (renderer.MeasureText(cut + "\u2026", size, bold).x <= width)
+            break;
+    }
+    return cut + "\u2026";
+}
+
+}  // namespace
+
 float Text::FittedSize(Renderer& renderer, float width, float height) {
     if (minFontSize <= 0 || minFontSize >= fontSize || !wrap)
         return fontSize;
@@ -28,8 +51,9 @@ float Text::FittedSize(Renderer& renderer, float width, float height) {
 const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, float size) {
     // Measures change a little with the window's scale (hinting), so the scale is part of the key.
     if (text == _laidText && width == _laidWidth && size == _laidSize && bold == _laidBold &&
-        wrap == _laidWrap && renderer.PixelScale() == _laidScale)
+        wrap == _laidWrap && ellipsis == _laidEllipsis && renderer.PixelScale() == _laidScale)
         return _lines;
+    _laidEllipsis = ellipsis;
     _laidText = text;
     _laidScale = renderer.PixelScale();
     _laidWidth = width;
@@ -44,7 +68,7 @@ const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, 
             end = text.size();
         const std::string paragraph = text.substr(start, end - start);
         if (!wrap) {
-            _lines.push_back(paragraph);
+            _lines.push_back(ellipsis ? Ellipsised(renderer, paragraph, width, size, bold) : paragraph);
         } else {
             std::string line;
             std::size_t i = 0;

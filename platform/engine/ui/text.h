@@ -2,6 +2,7 @@
 // A text of the user interface in DejaVu Sans, laid out in its rectangle: wrapped at word
 // boundaries (or kept on one line, showing its end when it does not fit, as input fields do),
 // aligned horizontally and vertically, with an optional soft shadow for legibility on the felt.
+// A line kept whole may instead be cut to the width with an ellipsis, for names.
 
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ class Text : public Graphic {
     TextAlign alignment = TextAlign::Left;
     Vertical vertical = Vertical::Middle;
     bool wrap = true;
-    bool showEnd = false;  // one line that does not fit shows its end, clipped to the rectangle
+    bool showEnd = false;   // one line that does not fit shows its end, clipped to the rectangle
+    bool ellipsis = false;  // one line that does not fit is cut and ends in "…"
     float lineSpacing = 1.0f;
     // Above 0: the letters shrink, down to this size, until the wrapped text fits the height.
     float minFontSize = 0;
@@ -47,7 +49,7 @@ class Text : public Graphic {
     std::vector<std::string> _lines;
     std::string _laidText;
     float _laidWidth = -1, _laidSize = -1, _laidScale = 0;
-    bool _laidBold = false, _laidWrap = true;
+    bool _laidBold = false, _laidWrap = true, _laidEllipsis = false;
     std::string _fitKey;
     float _fitted = 0;
 };

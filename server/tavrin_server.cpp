@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "server/api_router.h"
+#include "server/chat_push_endpoints.h"
 #include "server/http_server.h"
 #include "server/metrics.h"
 #include "server/request_log.h"
@@ -31,6 +32,9 @@ std::uint16_t TavrinServer::Start() {
     _log = std::make_unique<RequestLog>(_options.logRequests);
     _router = std::make_unique<ApiRouter>(*_services, *_metrics);
     _http = std::make_unique<HttpServer>(*_router, *_metrics, *_log);
+    _chatPush = std::make_unique<ChatPushEndpoints>(*_services);
+    _http->SetWebSocketEndpoint("/chat", &_chatPush->Chat());
+    _http->SetWebSocketEndpoint("/push", &_chatPush->Push());
     for (const auto& [path, endpoint] : _endpoints)
         _http->SetWebSocketEndpoint(path, endpoint);
     HttpServerOptions http;
@@ -47,9 +51,13 @@ std::uint16_t TavrinServer::Start() {
 }
 
 void TavrinServer::Stop() {
+    // WebSocket clients are not requests the transport waits for: they are closed first.
+    if (_chatPush)
+        _chatPush->CloseAll();
     if (_http)
         _http->Stop();
     _http.reset();
+    _chatPush.reset();
     _router.reset();
     _services.reset();
     _storage.reset();

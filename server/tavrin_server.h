@@ -20,6 +20,7 @@ class ServerServices;
 namespace Tavrin::Server {
 
 class ApiRouter;
+class ChatPushEndpoints;
 class HttpServer;
 class Metrics;
 class RequestLog;
@@ -70,6 +71,8 @@ class TavrinServer {
     std::unique_ptr<RequestLog> _log;
     std::unique_ptr<ApiRouter> _router;
     std::unique_ptr<HttpServer> _http;
+    // /chat and /push, unless a test registered its own; after _http, so it goes first.
+    std::unique_ptr<ChatPushEndpoints> _chatPush;
     std::map<std::string, WebSocketEndpoint*> _endpoints;
 };
 

@@ -15,6 +15,7 @@
 #include "backend/resource_manager.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
+#include "platform/chat/network_chat_client.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/main_queue.h"
@@ -29,6 +30,8 @@
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
+#include "social/invitation_manager.h"
+#include "social/messenger_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
 
 namespace {
@@ -110,6 +113,9 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+    world.SetService<Chat::ChatClient>(std::make_shared<Chat::NetworkChatClient>(serverUrl));
+    world.CreateObject("MessengerManager")->AddComponent<MessengerManager>()->SetDebugKeys(options.debug);
+    world.CreateObject("InvitationManager")->AddComponent<InvitationManager>()->SetDebugKeys(options.debug);
 }
 
 void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {

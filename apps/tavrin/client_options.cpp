@@ -27,6 +27,8 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         app.add_option("--room", options.room, "The table kind for --single-player (default: the first)")
             ->type_name("ID");
     app.add_flag("--autoplay", options.autoplay, "Let the computer routine play the local seat");
+    app.add_flag("--debug", options.debug,
+                 "Debugging keys: U cycles the chat status, M sends a test invitation");
     app.add_option("--server", options.server,
                    "The tavrin-server to use, such as https://cards.example.org (default: the one on "
                    "127.0.0.1 at --embedded-port, started in this process when none answers there)")

@@ -16,6 +16,7 @@ struct ClientOptions {
     bool singlePlayer = false;  // open the single-player table straight from start-up
     std::string room;           // the table kind's id for singlePlayer; empty: the first kind
     bool autoplay = false;      // the computer routine drives the local seat
+    bool debug = false;         // the debugging keys U (status) and M (test invitation)
     std::optional<unsigned long long> seed;
     // Empty: the server on 127.0.0.1:embeddedPort, started in this process when none answers there.
     std::string server;

@@ -133,7 +133,8 @@ TEST_P(InvitationTest, ANewReceiverTakesOverTheReplies) {
     EXPECT_TRUE(RunAll([&] { return !ann->receiver.replies.empty(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, InvitationTest, ::testing::Values(Adapter::InProcess), AdapterName);
+INSTANTIATE_TEST_SUITE_P(Clients, InvitationTest, ::testing::Values(Adapter::InProcess, Adapter::Http),
+                         AdapterName);
 
 }  // namespace
 }  // namespace Tavrin::Testing

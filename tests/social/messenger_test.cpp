@@ -78,7 +78,9 @@ TEST_P(MessengerTest, ADroppedConnectionIsMadeAgainAndTheStatusPublishedAgain) {
     ann.messenger->UpdateMyStatus(UserStatus::Playing);
     ASSERT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Playing; }));
 
-    ann.chat->DropConnection();
+    if (!ann.inProcessChat)
+        GTEST_SKIP() << "the socket tests of the server break connections";
+    ann.inProcessChat->DropConnection();
     EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Offline; }));
     EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Playing; }))
         << "back after the pause";
@@ -97,7 +99,8 @@ TEST_P(MessengerTest, WithoutAChatClientPublishingAndSendingOnlyLog) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Update Status: False (no chat client)"), log.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, MessengerTest, ::testing::Values(Adapter::InProcess), AdapterName);
+INSTANTIATE_TEST_SUITE_P(Clients, MessengerTest, ::testing::Values(Adapter::InProcess, Adapter::Http),
+                         AdapterName);
 
 }  // namespace
 }  // namespace Tavrin::Testing

@@ -5,6 +5,7 @@
 
 #include "backend/backend_manager.h"
 #include "platform/chat/in_process_chat_client.h"
+#include "platform/chat/network_chat_client.h"
 #include "services/friend_codes.h"
 #include "services/friends.h"
 #include "services/server_services.h"
@@ -41,10 +42,16 @@ void SocialFixture::TearDown() {
 
 SocialPlayer& SocialFixture::NewPlayer(const std::string& name, bool withChat) {
     auto player = std::make_unique<SocialPlayer>();
-    player->client = &NewClient(Adapter::InProcess);
+    player->client = &NewClient();
     Engine::World& world = *player->client->world;
     if (withChat) {
-        player->chat = std::make_shared<Chat::InProcessChatClient>(_hub);
+        if (GetParam() == Adapter::Http) {
+            player->chat = std::make_shared<Chat::NetworkChatClient>(ServerUrl());
+        } else {
+            auto chat = std::make_shared<Chat::InProcessChatClient>(_hub);
+            player->inProcessChat = chat.get();
+            player->chat = chat;
+        }
         world.SetService<Chat::ChatClient>(player->chat);
     }
     bool done = false;

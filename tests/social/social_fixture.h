@@ -1,6 +1,7 @@
 #pragma once
 // Game clients with the messenger and the invitation manager, each a world of its own, over one
-// in-process chat hub running the chat service's own logic and the real server's friends.
+// in-process chat hub running the chat service's own logic and the real server's friends, or
+// (the Http parameter) over the real server's /chat WebSocket.
 
 #include <functional>
 #include <memory>
@@ -13,8 +14,9 @@
 #include "tests/backend/backend_fixture.h"
 
 namespace Chat {
+class FrameChatClient;
 class InProcessChatClient;
-}
+}  // namespace Chat
 class MessengerManager;
 class InvitationManager;
 
@@ -35,7 +37,9 @@ class RecordingReceiver : public IInvitationReceiver {
 struct SocialPlayer {
     TestClient* client = nullptr;
     std::string id;
-    std::shared_ptr<Chat::InProcessChatClient> chat;
+    std::shared_ptr<Chat::FrameChatClient> chat;
+    // Set with the in-process adapter only: it can break the connection as a crash would.
+    Chat::InProcessChatClient* inProcessChat = nullptr;
     MessengerManager* messenger = nullptr;
     InvitationManager* invitations = nullptr;
     RecordingReceiver receiver;

@@ -48,6 +48,8 @@ ChatPushEndpoints::ChatPushEndpoints(Services::ServerServices& services) : _serv
     push.now = services.Config().now;
     push.nowMs = SteadyMs;
     push.newToken = [] { return Services::SecureRandom::Token(20); };
+    // Devices send nothing after subscribing: the transport's pings find the dead ones.
+    push.idleMs = std::int64_t{1} << 50;
     _push = std::make_unique<Services::PushTopic>(push);
     _pushMessages = std::make_unique<Services::PushMessages>(services.GetStorage());
     // A message sent before this server started still waits for the devices of its day.

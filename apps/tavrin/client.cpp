@@ -27,11 +27,15 @@
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
+#include "platform/notifications/desktop_notifications.h"
+#include "platform/push/network_push_messaging.h"
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
 #include "social/invitation_manager.h"
 #include "social/messenger_manager.h"
+#include "social/notification_manager.h"
+#include "social/push_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
 
 namespace {
@@ -116,6 +120,12 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     world.SetService<Chat::ChatClient>(std::make_shared<Chat::NetworkChatClient>(serverUrl));
     world.CreateObject("MessengerManager")->AddComponent<MessengerManager>()->SetDebugKeys(options.debug);
     world.CreateObject("InvitationManager")->AddComponent<InvitationManager>()->SetDebugKeys(options.debug);
+    world.SetService<Push::PushMessaging>(
+        std::make_shared<Push::NetworkPushMessaging>(world.Queue(), serverUrl));
+    world.SetService<Notifications::LocalNotifications>(
+        std::make_shared<Notifications::DesktopNotifications>(world.GetLog()));
+    world.CreateObject("NotificationManager")->AddComponent<NotificationManager>();
+    world.CreateObject("PushManager")->AddComponent<PushManager>();
 }
 
 void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {

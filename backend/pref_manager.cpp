@@ -35,6 +35,10 @@ void PrefManager::SetBool(const std::string& key, bool value) {
     SetInt(key, value ? 1 : 0);
 }
 
+bool PrefManager::HasKey(const std::string& key) {
+    return World().Prefs().HasKey(key);
+}
+
 std::int64_t PrefManager::GetLong(const std::string& key, std::int64_t def) {
     const std::string text = GetString(key, std::to_string(def));
     std::int64_t value = 0;

@@ -48,6 +48,7 @@ class PrefManager {
     // def when the key is absent or its text is not a 64-bit decimal integer.
     static std::int64_t GetLong(const std::string& key, std::int64_t def = 0);
     static void SetLong(const std::string& key, std::int64_t value);
+    static bool HasKey(const std::string& key);
     // Deletes every key, the remembered password included.
     static void Clear();
 

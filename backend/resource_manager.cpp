@@ -7,6 +7,7 @@
 #include "backend/player_profile_updates.h"
 #include "backend/pref_manager.h"
 #include "backend/purchase_controller.h"
+#include "backend/purchaser.h"
 #include "backend/room_infos.h"
 #include "backend/store.h"
 #include "platform/engine/texture.h"
@@ -176,13 +177,16 @@ void ResourceManager::Start() {
     // Copied once: a new "Store" entry takes effect at the next start.
     const auto products = Tavrin::Model::Store::Default();
     _products.insert(_products.end(), products.begin(), products.end());
-    auto* factory = GetWorld().Find<PurchaseController::Factory>();
-    if (!factory || !factory->create)
-        return;
     std::vector<std::string> consumables;
     for (const auto& product : _products)
         consumables.push_back(product.ProductId());
-    _purchaser = factory->create(std::move(consumables), {});
+    // A factory set up by the client (or a test) wins; otherwise the world's purchases service.
+    auto* factory = GetWorld().Find<PurchaseController::Factory>();
+    if (factory && factory->create)
+        _purchaser = factory->create(std::move(consumables), {});
+    else if (GetWorld().GetService<PurchaseService>())
+        _purchaser =
+            std::make_unique<::Purchaser>(GetWorld(), std::move(consumables), std::vector<std::string>{});
     if (_purchaser)
         _purchaser->Init();
 }

@@ -7,6 +7,7 @@
 #include "server/leaderboard_body_cache.h"
 #include "server/metrics.h"
 #include "server/social_routes.h"
+#include "server/store_routes.h"
 #include "services/accounts.h"
 #include "services/friend_codes.h"
 #include "services/friends.h"
@@ -106,6 +107,7 @@ ApiRouter::ApiRouter(Services::ServerServices& services, const Metrics& metrics)
     : _services(services),
       _metrics(metrics),
       _social(std::make_unique<SocialRoutes>(services)),
+      _store(std::make_unique<StoreRoutes>(services)),
       _leaderboardBodies(std::make_unique<LeaderboardBodyCache>()) {}
 
 ApiRouter::~ApiRouter() = default;
@@ -119,6 +121,11 @@ bool ApiRouter::HashesPassword(const ApiRequest& request) {
     return request.method == "POST" &&
            (request.path == "/api/auth/email" || request.path == "/api/auth/register" ||
             request.path == "/social/oauth/token");
+}
+
+bool ApiRouter::AnswersFromMemory(const ApiRequest& request) {
+    return request.path == "/metrics" || request.path == "/rooms" || request.path == "/chat" ||
+           request.path == "/push";
 }
 
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {
@@ -200,6 +207,8 @@ ApiResponse ApiRouter::Dispatch(const ApiRequest& request) const {
         return JsonResponse(
             LoginJson(accounts.LoginWithSocial(body.Text("accessToken"), request.remoteAddress), true));
     }
+    if (path == StoreRoutes::PRODUCTS)
+        return _store->Products(request);
     if (path.starts_with("/api/"))
         return Authenticated(request);
     throw ServiceError(ErrorCode::NotFound, "No such address.");
@@ -209,6 +218,8 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
     const std::string& path = request.path;
     Session session = Authenticate(request);
     auto& players = _services.GetPlayers();
+    if (path.starts_with(StoreRoutes::PREFIX))
+        return _store->Handle(request, session);
     if (path == "/api/account/link-social") {
         RequirePost(request);
         JsonBody body(request.body);

@@ -19,6 +19,7 @@ namespace Tavrin::Server {
 class LeaderboardBodyCache;
 class Metrics;
 class SocialRoutes;
+class StoreRoutes;
 
 class ApiRouter {
   public:
@@ -29,6 +30,8 @@ class ApiRouter {
 
     // True for the requests that check or hash a password, which the transport runs apart.
     static bool HashesPassword(const ApiRequest& request);
+    // True for the requests answered without the database, which the transport may answer at once.
+    static bool AnswersFromMemory(const ApiRequest& request);
 
     static ApiResponse Error(int status, const std::string& code, const std::string& message);
 
@@ -40,6 +43,7 @@ class ApiRouter {
     Services::ServerServices& _services;
     const Metrics& _metrics;
     std::unique_ptr<SocialRoutes> _social;
+    std::unique_ptr<StoreRoutes> _store;
     std::unique_ptr<LeaderboardBodyCache> _leaderboardBodies;
 };
 

@@ -62,10 +62,10 @@ ChatPushEndpoints::ChatPushEndpoints(Services::ServerServices& services) : _serv
     _chatFrames = std::make_unique<FrameServiceOf<Services::ChatService>>(*_chat);
     _pushFrames = std::make_unique<FrameServiceOf<Services::PushTopic>>(*_push);
     FrameEndpointOptions chatOptions;
-    chatOptions.maxMessageBytes = 4 * chat.maxFrameBytes;
+    chatOptions.maxMessageBytes = 2 * chat.maxFrameBytes;
     _chatEndpoint = std::make_unique<FrameServiceEndpoint>(*_chatFrames, chatOptions);
     FrameEndpointOptions pushOptions;
-    pushOptions.maxMessageBytes = 4 * push.maxFrameBytes;
+    pushOptions.maxMessageBytes = 2 * push.maxFrameBytes;
     pushOptions.onTick = [this] { PollPushMessages(); };
     _pushEndpoint = std::make_unique<FrameServiceEndpoint>(*_pushFrames, pushOptions);
 }

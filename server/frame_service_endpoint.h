@@ -12,22 +12,18 @@ class FrameService;
 struct FrameEndpointCore;
 
 struct FrameEndpointOptions {
-    // Larger WebSocket messages are cut off by the transport; the service refuses smaller ones
-    // with a clear frame first, so this is set above the service's own cap.
+    // Longer WebSocket messages are not read; the service is told, and refuses in its own words.
     std::size_t maxMessageBytes = 64 * 1024;
     std::chrono::milliseconds tick{500};
-    // The transport pings a quiet client and drops one that stops answering within this time.
-    std::chrono::seconds idle{10};
-    // A client that reads slower than this many frames behind is dropped.
-    std::size_t maxQueuedFrames = 4096;
+    // A quiet client is pinged, and dropped when nothing at all came back within this time.
+    std::chrono::seconds idle{6};
     // Runs on the service's thread at every tick, after the service's own Tick.
     std::function<void()> onTick;
 };
 
-// Serves one FrameService over WebSockets: the service runs on a thread of its own, so that work
-// it does (a friends lookup in the database) never holds up the transport's threads; each
-// connection reads and writes on the transport's threads and hands frames across. Owned by the
-// server, which closes it before the transport stops.
+// Serves one FrameService over WebSockets (RealtimeConnection): the service and its connections
+// run on a thread of their own, so that work the service does (a friends lookup in the
+// database) never holds up the transport's threads. Owned by the server.
 class FrameServiceEndpoint : public WebSocketEndpoint {
   public:
     FrameServiceEndpoint(FrameService& service, FrameEndpointOptions options);

@@ -1,6 +1,7 @@
 #include "server/http_server.h"
 
 #include <array>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
@@ -56,13 +57,17 @@ struct HttpServer::Impl {
     TokenBucket::Clock::duration TakeForAddress(const std::string& address,
                                                 TokenBucket::Clock::time_point now);
 
-    // Declared last so that they go first: connections still queued in the context reach the
-    // members above when they are destroyed.
-    net::io_context io;
+    // Declared last so that they go first: connections still queued in the contexts reach the
+    // members above when they are destroyed. One context per transport thread; the acceptor runs
+    // on the first and hands each connection to the next in turn.
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::size_t nextContext = 0;
     std::optional<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
-    // After the context: it goes before it, so that no task of it posts to a context destroyed.
+    // After the contexts: they go before them, so that no task of theirs posts to a context
+    // destroyed.
     std::optional<WorkPool> hashing;
+    std::optional<WorkPool> database;
 
     Impl(const ApiRouter& r, Metrics& m, const RequestLog& l) : router(r), metrics(m), log(l) {}
     void Accept();
@@ -183,8 +188,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
             answer.retryAfter = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
         } else if (!api->SetTarget(std::string(request.target()))) {
             answer = ApiRouter::Error(400, "InvalidRequest", "The address could not be read.");
-        } else if (ApiRouter::HashesPassword(*api)) {
-            // Off the transport threads, on the pool sized for hashing; its answer comes back to
+        } else if (ApiRouter::AnswersFromMemory(*api)) {
+            answer = _server.router.Handle(*api);
+        } else {
+            // Off the transport threads, on the pool sized for the work; the answer comes back to
             // this connection's strand.
             auto task = [self = shared_from_this(), api, started, keepAlive, version] {
                 auto answer = std::make_shared<ApiResponse>(self->_server.router.Handle(*api));
@@ -192,13 +199,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
                     self->Answer(*api, *answer, started, keepAlive, version);
                 });
             };
-            if (_server.hashing->TryPost(std::move(task)))
+            auto& pool = ApiRouter::HashesPassword(*api) ? *_server.hashing : *_server.database;
+            if (pool.TryPost(std::move(task)))
                 return;
             answer = ApiRouter::Error(503, "ServiceUnavailable",
                                       "The server is busy. Please try again in a moment.");
             answer.retryAfter = 1;
-        } else {
-            answer = _server.router.Handle(*api);
         }
         Answer(*api, answer, started, keepAlive, version);
     }
@@ -338,7 +344,8 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
 }
 
 void HttpServer::Impl::Accept() {
-    acceptor->async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    auto& context = *contexts[nextContext++ % contexts.size()];
+    acceptor->async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
         if (stopping || !acceptor->is_open())
             return;
         if (!ec)
@@ -360,20 +367,29 @@ void HttpServer::SetWebSocketEndpoint(const std::string& path, WebSocketEndpoint
 
 std::uint16_t HttpServer::Start(const HttpServerOptions& options) {
     _impl->options = options;
+    int cores = WorkPool::Processors();
+    int threads = options.threads > 0 ? options.threads : std::max(4, cores);
+    for (int i = 0; i < threads; ++i)
+        _impl->contexts.push_back(std::make_unique<net::io_context>(1));
     auto address = net::ip::make_address(options.bind);
     tcp::endpoint endpoint(address, options.port);
-    _impl->acceptor.emplace(net::make_strand(_impl->io));
+    _impl->acceptor.emplace(net::make_strand(*_impl->contexts.front()));
     _impl->acceptor->open(endpoint.protocol());
     _impl->acceptor->set_option(net::socket_base::reuse_address(true));
     _impl->acceptor->bind(endpoint);
     _impl->acceptor->listen(net::socket_base::max_listen_connections);
     std::uint16_t port = _impl->acceptor->local_endpoint().port();
-    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     _impl->hashing.emplace(options.hashThreads > 0 ? options.hashThreads : cores, options.hashQueue);
+    // A served connection has one request in flight at most: the queue never refuses one of them.
+    _impl->database.emplace(options.databaseThreads > 0 ? options.databaseThreads : std::max(4, 2 * cores),
+                            static_cast<std::size_t>(std::max(1, options.limits.connections)));
     _impl->Accept();
-    int threads = options.threads > 0 ? options.threads : std::max(4u, std::thread::hardware_concurrency());
-    for (int i = 0; i < threads; ++i)
-        _impl->threads.emplace_back([this] { _impl->io.run(); });
+    for (auto& context : _impl->contexts)
+        _impl->threads.emplace_back([&context] {
+            // Runs until Stop, idle or not.
+            auto work = net::make_work_guard(*context);
+            context->run();
+        });
     return port;
 }
 
@@ -400,11 +416,13 @@ void HttpServer::Stop() {
         _impl->connectionsGone.wait_for(lock, std::chrono::seconds(10),
                                         [this] { return _impl->connections.empty(); });
     }
-    _impl->io.stop();
+    for (auto& context : _impl->contexts)
+        context->stop();
     for (auto& thread : _impl->threads)
         thread.join();
     _impl->threads.clear();
     _impl->hashing.reset();
+    _impl->database.reset();
 }
 
 }  // namespace Tavrin::Server

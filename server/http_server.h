@@ -3,9 +3,12 @@
 // request with size caps and an idle timeout, hands it to the ApiRouter and writes the answer;
 // WebSocket upgrades go to the endpoint registered for their path. Each connection has a request
 // budget (429 with Retry-After beyond it), and each address one more that its connections share;
-// connections are capped per address and in all. Requests that hash a password are served on a
-// bounded pool of their own, so that a burst of them never stalls the others. Stop closes the
-// listener, lets requests in progress finish and closes idle connections. Owned by TavrinServer.
+// connections are capped per address and in all. Each transport thread runs an event loop of its
+// own, and connections are spread across them; they only read, route and write. Requests are
+// served on bounded pools: those that hash a password on one sized for hashing, so that a burst of
+// them never stalls the others, and those that reach the database on one sized for it. Stop closes
+// the listener, lets requests in progress finish and closes idle connections. Owned by
+// TavrinServer.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +34,9 @@ struct HttpServerOptions {
     // that a request needing a hash gets 503 with Retry-After.
     int hashThreads = 0;
     std::size_t hashQueue = 64;
+    // Requests served at once on the database's pool (0: twice the processors, at least 4); as
+    // many may wait as there may be connections.
+    int databaseThreads = 0;
 };
 
 class HttpServer {

@@ -71,6 +71,39 @@ ServerCommandLine::ServerCommandLine(std::string defaultConfig) {
                         ->default_val(limits.connections)
                         ->check(CLI::Range(1, 1 << 20)));
 
+    auto& relay = options.relay;
+    WithEnvironment(app.add_option("--relay-threads", relay.threads,
+                                   "Room relay threads at /rooms (default: one per processor)")
+                        ->check(CLI::Range(0, 1024)));
+    WithEnvironment(app.add_option("--relay-connections-per-address", relay.connectionsPerAddress,
+                                   "Room relay connections allowed from one network address")
+                        ->default_val(relay.connectionsPerAddress)
+                        ->check(CLI::Range(1, 1 << 20)));
+    WithEnvironment(app.add_option("--relay-rooms-per-player", relay.relay.maxRoomsPerPlayer,
+                                   "Live rooms one player may have made")
+                        ->default_val(relay.relay.maxRoomsPerPlayer)
+                        ->check(CLI::Range(1, 1 << 20)));
+    WithEnvironment(app.add_option("--relay-message-bytes", relay.relay.maxMessageBytes,
+                                   "Largest room relay message, in bytes")
+                        ->default_val(relay.relay.maxMessageBytes)
+                        ->check(CLI::Range(1024, 16 << 20)));
+    WithEnvironment(app.add_option("--relay-messages-per-second", relay.relay.messagesPerSecond,
+                                   "Room relay messages a second allowed from one client, on average")
+                        ->default_val(relay.relay.messagesPerSecond)
+                        ->check(CLI::PositiveNumber));
+    WithEnvironment(app.add_option("--relay-message-burst", relay.relay.messageBurst,
+                                   "Room relay messages allowed at once from one client")
+                        ->default_val(relay.relay.messageBurst)
+                        ->check(CLI::Range(1.0, 1e9)));
+    WithEnvironment(app.add_option("--relay-room-property-bytes", relay.relay.maxRoomPropertyBytes,
+                                   "Room properties of one room, in bytes as sent")
+                        ->default_val(relay.relay.maxRoomPropertyBytes)
+                        ->check(CLI::Range(256, 16 << 20)));
+    WithEnvironment(app.add_option("--relay-ping-timeout-ms", _relayPingTimeoutMs,
+                                   "A room relay client silent this long is dropped (pinged after half)")
+                        ->default_val(_relayPingTimeoutMs)
+                        ->check(CLI::Range(200, 600000)));
+
     _admin = app.add_subcommand("admin", "Edit the server's database");
     _admin->require_subcommand(1);
     auto* titleData = _admin->add_subcommand("title-data", "Title data entries");
@@ -124,6 +157,7 @@ std::optional<int> ServerCommandLine::Parse(int argc, const char* const* argv, s
     }
     options.port = static_cast<std::uint16_t>(_port);
     options.logRequests = !_quiet;
+    options.relay.pingTimeout = std::chrono::milliseconds(_relayPingTimeoutMs);
     return std::nullopt;
 }
 

@@ -45,6 +45,7 @@ class ServerCommandLine {
     CLI::App _app{"tavrin-server: the backend, social stand-in and admin tools of Tavrin", "tavrin-server"};
     int _port = 48210;
     bool _quiet = false;
+    int _relayPingTimeoutMs = 6000;
     CLI::App* _admin = nullptr;
     CLI::App* _titleDataSet = nullptr;
     CLI::App* _titleDataGet = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/connection_limits.h"
+#include "server/relay_options.h"
 #include "services/service_config.h"
 
 namespace Tavrin::Services {
@@ -23,7 +24,9 @@ class ApiRouter;
 class ChatPushEndpoints;
 class HttpServer;
 class Metrics;
+class PeriodicTask;
 class RequestLog;
+class RoomsEndpoint;
 class WebSocketEndpoint;
 
 struct TavrinServerOptions {
@@ -37,9 +40,13 @@ struct TavrinServerOptions {
     int threads = 0;
     bool logRequests = true;
     ConnectionLimits limits;
+    // The room relay at /rooms, unless another endpoint is registered there.
+    RelayOptions relay;
     // See HttpServerOptions.
     int hashThreads = 0;
     std::size_t hashQueue = 64;
+    // 0: sized for the database (see TavrinServer::Start).
+    int databaseThreads = 0;
     Services::ServiceConfig config = Services::ServiceConfig::Default();
 };
 
@@ -61,6 +68,8 @@ class TavrinServer {
 
     std::uint16_t Port() const { return _port; }
     Services::ServerServices& GetServices() { return *_services; }
+    // The room relay, while the server runs (none when another endpoint serves /rooms).
+    RoomsEndpoint* Rooms() { return _rooms.get(); }
 
   private:
     TavrinServerOptions _options;
@@ -70,7 +79,9 @@ class TavrinServer {
     std::unique_ptr<Metrics> _metrics;
     std::unique_ptr<RequestLog> _log;
     std::unique_ptr<ApiRouter> _router;
+    std::unique_ptr<RoomsEndpoint> _rooms;
     std::unique_ptr<HttpServer> _http;
+    std::unique_ptr<PeriodicTask> _sweeper;
     // /chat and /push, unless a test registered its own; after _http, so it goes first.
     std::unique_ptr<ChatPushEndpoints> _chatPush;
     std::map<std::string, WebSocketEndpoint*> _endpoints;

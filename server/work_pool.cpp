@@ -1,5 +1,7 @@
 #include "server/work_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace Tavrin::Server {
@@ -28,6 +30,14 @@ bool WorkPool::TryPost(std::function<void()> task) {
     }
     _ready.notify_one();
     return true;
+}
+
+int WorkPool::Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void WorkPool::Run() {

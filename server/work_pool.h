@@ -1,6 +1,6 @@
 #pragma once
 // A fixed set of threads with a bounded queue, for work too slow for a transport thread (password
-// hashing). Posting never blocks: when the queue is full the caller is told so and refuses the
+// hashing, the database). Posting never blocks: when the queue is full the caller is told so and refuses the
 // request. The destructor runs what is queued, then joins. Owned by HttpServer.
 
 #include <condition_variable>
@@ -23,6 +23,9 @@ class WorkPool {
 
     // False, running nothing, when `queue` tasks already wait.
     bool TryPost(std::function<void()> task);
+
+    // The processors this process may run on (fewer than the machine's under taskset).
+    static int Processors();
 
   private:
     void Run();

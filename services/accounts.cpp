@@ -90,15 +90,20 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
     std::string deviceHash = SecureRandom::Hash(deviceId);
     LoginResult result;
     WriteWithRetry(_storage, [&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT player_id FROM device_logins WHERE device_hash = ?", {deviceHash});
+        // A known device's player is found and stamped in one round trip.
+        auto rows = tx.Query(
+            "UPDATE players SET last_login = ? WHERE player_id = (SELECT player_id FROM device_logins WHERE "
+            "device_hash = ?) RETURNING player_id",
+            {_config.now(), deviceHash});
         if (!rows.empty()) {
-            result = LogIn(tx, rows[0].Text(0), false);
+            result = {rows[0].Text(0), _sessions.Create(tx, rows[0].Text(0)), false};
             return;
         }
         std::string playerId = CreatePlayer(tx, name);
         tx.Execute("INSERT INTO device_logins (device_hash, player_id) VALUES (?, ?)",
                    {deviceHash, playerId});
-        result = LogIn(tx, playerId, true);
+        // A new player's last log-in is already now.
+        result = {playerId, _sessions.Create(tx, playerId), true};
     });
     return result;
 }

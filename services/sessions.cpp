@@ -10,16 +10,28 @@ namespace Tavrin::Services {
 
 std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId) {
     std::int64_t now = _config.now();
-    tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?", {playerId, now});
-    // Abandoned tickets of players who never come back go a few at a time.
-    tx.Execute(
-        "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE expires_at <= ? "
-        "LIMIT 20)",
-        {now});
     std::string ticket = SecureRandom::Token(32);
     tx.Execute("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)",
                {SecureRandom::Hash(ticket), playerId, now + _config.ticketLifetime});
     return ticket;
+}
+
+std::size_t Sessions::RemoveExpired() {
+    constexpr std::int64_t BATCH = 1000;
+    std::int64_t now = _config.now();
+    std::size_t removed = 0;
+    // A batch at a time, so that no write waits long behind the sweep.
+    for (std::int64_t changed = BATCH; changed == BATCH;) {
+        _storage.Write([&](StorageTransaction& tx) {
+            changed = tx.Execute(
+                "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE "
+                "expires_at <= ? "
+                "LIMIT ?)",
+                {now, BATCH});
+        });
+        removed += static_cast<std::size_t>(changed);
+    }
+    return removed;
 }
 
 void Sessions::Remember(const Session& session, std::int64_t expires,

@@ -2,8 +2,9 @@
 // Session tickets: 256 random bits handed to the client, kept only as a hash, with a sliding
 // expiry that every authenticated call pushes forward. A ticket read from the database is
 // remembered for a second, so that a busy client costs one read a second rather than one a
-// request; tickets only end by expiring, which is checked on every call. Owned by
-// ServerServices; used from every transport thread.
+// request; tickets only end by expiring, which is checked on every call. Expired tickets are
+// deleted by a sweep in the background, not by the log-ins. Owned by ServerServices; used from
+// every request thread.
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,8 @@ class Sessions {
     std::string Create(StorageTransaction& tx, const std::string& playerId);
     // Throws ServiceError(NotAuthenticated) for an unknown, forged or expired ticket.
     Session Authenticate(const std::string& ticket);
+    // Deletes every expired ticket; returns how many.
+    std::size_t RemoveExpired();
 
   private:
     static constexpr std::chrono::seconds REMEMBERED{1};

@@ -4,4 +4,8 @@
 
 #include "ui/show_hidable.h"
 
-class ProgressPanel : public ShowHidable {};
+class ProgressPanel : public ShowHidable {
+  public:
+    // The busy indicator goes when its request is answered, never on the back key.
+    ProgressPanel() { closesOnBack = false; }
+};

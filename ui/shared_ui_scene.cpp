@@ -7,6 +7,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "ui/display_title.h"
 #include "ui/pop_up_panel.h"
 #include "ui/progress_panel.h"
 #include "ui/shared_ui_manager.h"
@@ -30,6 +31,7 @@ PopUpPanel* BuildPopUp(Engine::GameObject& root) {
     UiFactory::RectOf(title->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 26}, {540, 44});
     title->shadowColor = Engine::Rgba{0, 0, 0, 0.55f};
     title->wrap = false;
+    DisplayTitle::Over(*title);
 
     Engine::GameObject* rule = UiFactory::Element(world, &w, "Rule");
     UiFactory::RectOf(*rule).Place({0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 2});

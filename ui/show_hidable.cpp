@@ -3,7 +3,28 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/invalid_operation.h"
 #include "platform/engine/ui/animator.h"
+#include "platform/engine/world.h"
 #include "ui/late_call.h"
+
+namespace {
+
+// The panels of a world in the order they were last shown.
+struct ShownOrder {
+    std::vector<Engine::Handle<ShowHidable>> panels;
+};
+
+}  // namespace
+
+ShowHidable* ShowHidable::TopmostClosable(Engine::World& world) {
+    auto& panels = world.GetOrCreate<ShownOrder>().panels;
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        ShowHidable* panel = it->Get();
+        if (panel && panel->closesOnBack && panel->Showing() && panel->GetGameObject().ActiveInHierarchy() &&
+            panel->CurrentShowState() != ShowState::HideAnimation)
+            return panel;
+    }
+    return nullptr;
+}
 
 const int ShowHidable::SHOW_HASH = Engine::Animator::StringToHash("Show");
 const int ShowHidable::HIDE_HASH = Engine::Animator::StringToHash("Hide");
@@ -70,6 +91,9 @@ void ShowHidable::WaitForState(int hash, std::function<void()> finish) {
 void ShowHidable::Show(bool animate, std::function<void()> completed) {
     if (Showing())
         throw Engine::InvalidOperation();
+    auto& order = GetWorld().GetOrCreate<ShownOrder>().panels;
+    std::erase_if(order, [this](const Engine::Handle<ShowHidable>& p) { return !p || p.Get() == this; });
+    order.push_back(Engine::HandleOf(this));
     DropPendingWait();
     SetCurrentShowState(ShowState::ShowAnimation);
     Engine::Animator* animator = anim.Get();

@@ -34,6 +34,12 @@ class ShowHidable : public Engine::Component, public IShowHideable {
     void ShowCommand();
     void Exit();
 
+    // False for panels that the back key must not close (the busy indicator, a table's own
+    // controls that stay up).
+    bool closesOnBack = true;
+    // The panel shown last of those that are up and close on the back key, or none.
+    static ShowHidable* TopmostClosable(Engine::World& world);
+
   protected:
     virtual void OnShowCompleted() {}
     virtual void OnHideCompleted() {}

@@ -14,6 +14,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "ui/play_sound_on_button_click.h"
 #include "ui/ui_theme.h"
 
 using Engine::Rgba;
@@ -80,6 +81,7 @@ Engine::Button* UiFactory::Button(Engine::GameObject& parent, const std::string&
     face->bottomColor = UiTheme::BUTTON_BOTTOM;
     auto* button = object->AddComponent<Engine::Button>();
     button->SetTargetGraphic(face);
+    object->AddComponent<PlaySoundOnButtonClick>();
     auto* text = Label(*object, "Text", label, std::min(24.0f, size.y * 0.42f), UiTheme::BUTTON_TEXT,
                        Engine::TextAlign::Center, true);
     text->wrap = false;

@@ -7,12 +7,14 @@
 #include <memory>
 #include <thread>
 
+#include "apps/tavrin/client_keys.h"
 #include "apps/tavrin/embedded_server.h"
 #include "apps/tavrin/main_menu_scene.h"
 #include "apps/tavrin/screen_shot_manager.h"
 #include "apps/tavrin/table_entry.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
+#include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
 #include "platform/chat/network_chat_client.h"
@@ -26,9 +28,13 @@
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
+#include "platform/net/url.h"
 #include "platform/net/web_client.h"
 #include "platform/notifications/desktop_notifications.h"
+#include "platform/purchases/http_purchases.h"
 #include "platform/push/network_push_messaging.h"
+#include "platform/rooms/network_rooms.h"
+#include "platform/rooms/room_network_settings.h"
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
@@ -37,6 +43,7 @@
 #include "social/notification_manager.h"
 #include "social/push_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
+#include "ui/quit_on_escape_or_back.h"
 
 namespace {
 
@@ -107,8 +114,20 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     }
     while (!serverUrl.empty() && serverUrl.back() == '/')
         serverUrl.pop_back();
-    world.SetService<BackendService>(
-        std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure));
+    auto backend = std::make_shared<HttpBackend>(world.Queue(), web, serverUrl, options.insecure);
+    world.SetService<BackendService>(backend);
+    // Purchases go to the same server, in the session of the backend's log-in.
+    world.SetService<PurchaseService>(std::make_shared<HttpPurchases>(
+        world.Queue(), web, serverUrl, [held = std::weak_ptr<HttpBackend>(backend)] {
+            auto current = held.lock();
+            return current ? current->Ticket() : std::string();
+        }));
+    // Online tables meet at the same server's room relay.
+    if (auto url = Url::Parse(serverUrl); url && !url->Secure())
+        world.GetOrCreate<RoomNetworkSettings>().SetOnlineRooms(
+            [host = url->host, port = url->port](Engine::World& w) {
+                return std::make_shared<Rooms::NetworkRooms>(w, host, port);
+            });
     auto social = std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure);
     social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
     world.SetService<SocialSdk>(social);
@@ -126,6 +145,8 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
         std::make_shared<Notifications::DesktopNotifications>(world.GetLog()));
     world.CreateObject("NotificationManager")->AddComponent<NotificationManager>();
     world.CreateObject("PushManager")->AddComponent<PushManager>();
+    // The debug key S counts chips only when the client turns debugInput on with its debug flag.
+    world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
 }
 
 void WriteServerLog(Engine::World& world, EmbeddedServer* embedded) {
@@ -188,6 +209,7 @@ int RunClient(const ClientOptions& options) {
     {
         Engine::World::Scope scope(world);
         ConnectServices(world, options, dataDir, embedded);
+        SetUpClientKeys(world, {.debug = options.debug});
         auto* screenShots = world.CreateObject("ScreenShotManager")->AddComponent<ScreenShotManager>();
         Engine::Renderer* capture = renderer.get();
         screenShots->SetUp(Tavrin::Services::ResolveDataDirectory(options.dataDir),
@@ -214,8 +236,6 @@ int RunClient(const ClientOptions& options) {
         const auto frameStart = SteadyClock::now();
         if (window && !window->PollEvents(world.GetInput()))
             running = false;
-        if (world.GetInput().GetKeyDown(Engine::Key::Escape))
-            running = false;
 
         double dt = FRAME_SECONDS;
         if (!options.fixedStep && !options.headless) {
@@ -225,6 +245,8 @@ int RunClient(const ClientOptions& options) {
         last = frameStart;
         WriteServerLog(world, embedded.get());
         world.Tick(dt);
+        if (QuitOnEscapeOrBack::QuitRequested(world))
+            running = false;
 
         ++frame;
         const bool lastFrame = !running || (options.frames && frame >= *options.frames);

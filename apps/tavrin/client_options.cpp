@@ -27,8 +27,6 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
         app.add_option("--room", options.room, "The table kind for --single-player (default: the first)")
             ->type_name("ID");
     app.add_flag("--autoplay", options.autoplay, "Let the computer routine play the local seat");
-    app.add_flag("--debug", options.debug,
-                 "Debugging keys: U cycles the chat status, M sends a test invitation");
     app.add_option("--server", options.server,
                    "The tavrin-server to use, such as https://cards.example.org (default: the one on "
                    "127.0.0.1 at --embedded-port, started in this process when none answers there)")
@@ -43,10 +41,17 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     app.add_flag("--insecure", options.insecure,
                  "Allow passwords over plain http to a server outside this machine (put TLS in front of a "
                  "remote server instead)");
+    app.add_flag("--debug", options.debug,
+                 "Turn on the debugging keys (S counts chips as moved, U cycles the chat status, M sends a "
+                 "test invitation) and the preference wipe in Settings");
+    app.add_option("--tour", options.tour,
+                   "Open every panel in turn with sample data, write one PNG per panel into DIR, and quit")
+        ->type_name("DIR");
     auto* seedOption =
         app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
     app.footer(
-        "Keys: Escape quits.\n"
+        "Keys: Escape closes the panel on top (at the home screen it asks before quitting; at a table it "
+        "asks before leaving); C saves a screenshot.\n"
         "Environment: SDL_VIDEODRIVER=offscreen (or dummy) runs with no display; TAVRIN_DATA_DIR sets the "
         "data "
         "directory.");

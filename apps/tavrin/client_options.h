@@ -16,12 +16,13 @@ struct ClientOptions {
     bool singlePlayer = false;  // open the single-player table straight from start-up
     std::string room;           // the table kind's id for singlePlayer; empty: the first kind
     bool autoplay = false;      // the computer routine drives the local seat
-    bool debug = false;         // the debugging keys U (status) and M (test invitation)
     std::optional<unsigned long long> seed;
     // Empty: the server on 127.0.0.1:embeddedPort, started in this process when none answers there.
     std::string server;
     std::uint16_t embeddedPort = EmbeddedServer::PORT;
     bool insecure = false;  // send passwords over plain http to a host outside this machine
+    bool debug = false;     // debugging keys and the preference wipe
+    std::string tour;       // write a picture of every panel into this folder, then quit
 };
 
 // Fills options from the command line. Returns an exit code when the program should stop

@@ -1,25 +1,47 @@
 #include "apps/tavrin/main_menu_scene.h"
 
 #include <memory>
+#include <string>
 
-#include "apps/tavrin/table_entry.h"
+#include "apps/tavrin/menu_avatars.h"
 #include "apps/tavrin/title_art.h"
 #include "apps/tavrin/title_screen.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "sessions/game_manager.h"
 #include "table_view/sound/sound_synth.h"
-#include "ui/menu/log_in_panels.h"
+#include "ui/menu/home_screen.h"
+#include "ui/menu/main_menu_panel.h"
+#include "ui/menu/ui_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
 #include "ui/shared_ui_scene.h"
 #include "ui/ui_factory.h"
 
+namespace {
+
+void OpenTable(Engine::World& world, bool multiPlayer, const std::string& roomInfoId) {
+    if (multiPlayer) {
+        // The online table is not open yet: the chosen kind is played against computer seats.
+        world.GetLog().Write("Online tables are not open yet; playing " + roomInfoId +
+                             " against the computer");
+    }
+    Tavrin::LoadGameData data;
+    data.MultiPlayer = false;
+    data.RoomInfoId = roomInfoId;
+    Tavrin::GameManager::LoadTheGame(world, data);
+}
+
+}  // namespace
+
 void BuildMainMenuScene(Engine::World& world) {
     BuildSharedUI(world);
+    InstallMenuAvatars(world);
     world.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
 
     Engine::GameObject* menu = UiFactory::Element(world, nullptr, "MainMenu");
@@ -31,15 +53,8 @@ void BuildMainMenuScene(Engine::World& world) {
             audio->PlayOneShot(*click, 0.8f);
     };
 
-    Engine::Button* play = UiFactory::Button(*menu, "PlayButton", "Play", {280, 76});
-    UiFactory::RectOf(play->GetGameObject()).anchoredPosition = {0, 120};
-    play->onClick.AddListener([&world, playClick] {
-        playClick();
-        OpenFirstSinglePlayerTable(world);
-    });
-
     Engine::Toggle* sound = UiFactory::Toggle(*menu, "SoundToggle", "Sound");
-    UiFactory::RectOf(sound->GetGameObject()).Place({0, 1}, {0, 1}, {36, -30}, {200, 44});
+    UiFactory::RectOf(sound->GetGameObject()).Place({1, 0}, {1, 0}, {-24, 30}, {150, 44});
     if (auto* audio = world.GetService<Engine::Audio>())
         sound->SetIsOn(audio->Enabled(), false);
     sound->onValueChanged.AddListener([&world, playClick](bool on) {
@@ -48,6 +63,9 @@ void BuildMainMenuScene(Engine::World& world) {
         playClick();
     });
 
-    // Last, so that the log-in panels lie over the home screen's buttons.
-    Menu::BuildLogInPanels(*menu);
+    Menu::UIManager* manager = Menu::BuildHomeScreen(*menu);
+    if (Menu::MainMenuPanel* home = manager->MainMenuPanel())
+        home->SetTableOpener([&world](bool multiPlayer, const std::string& roomInfoId) {
+            OpenTable(world, multiPlayer, roomInfoId);
+        });
 }

@@ -6,6 +6,7 @@
 
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "ui/game_keys.h"
 
 void ScreenShotManager::SetUp(std::filesystem::path folder, Capture capture) {
     _folder = std::move(folder);
@@ -27,7 +28,7 @@ void ScreenShotManager::Update() {
 }
 
 void ScreenShotManager::LateUpdate() {
-    if (GetWorld().GetInput().GetKeyDown(Engine::KeyOf('c')))
+    if (GameKeys::Down(GetWorld(), Engine::KeyOf('c')))
         StartCoroutine(TakeScreenShot());
 }
 

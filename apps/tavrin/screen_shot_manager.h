@@ -1,8 +1,8 @@
 #pragma once
-// Saves a screenshot when the C key goes down: at the end of that frame, the drawn picture at
-// its own size goes into the data directory as "Screenshot_{yyyyMMdd_Hmmss}.png", and "Screen
-// Shot Captured" goes to the log. On its first frame it logs the data directory. One per world,
-// kept across scene loads.
+// Saves a screenshot when the C key goes down (not while a text field has the focus): at the
+// end of that frame, the drawn picture at its own size goes into the data directory as
+// "Screenshot_{yyyyMMdd_Hmmss}.png", and "Screen Shot Captured" goes to the log. On its first frame it logs
+// the data directory. One per world, kept across scene loads.
 
 #include <filesystem>
 #include <functional>

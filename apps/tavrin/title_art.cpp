@@ -12,6 +12,7 @@
 #include "table_view/art/card_painter.h"
 #include "table_view/art/chip_painter.h"
 #include "table_view/art/image.h"
+#include "ui/display_title.h"
 #include "ui/ui_factory.h"
 
 namespace Art = Tavrin::Art;
@@ -39,6 +40,10 @@ void AddPicture(Engine::GameObject& parent, const char* name, std::shared_ptr<En
 }  // namespace
 
 void AddTitleArt(Engine::GameObject& parent) {
+    Engine::GameObject* title = UiFactory::Element(parent.GetWorld(), &parent, "TitleArt");
+    UiFactory::RectOf(*title).Place({0.5f, 0}, {0.5f, 0}, {0, 138}, {820, 172});
+    DisplayTitle::Add(*title, "TAVRIN", 150)->grand = true;
+
     auto art = std::make_shared<Art::ArtCache>();
     const float cardW = Art::CardPainter::WIDTH * 1.55f, cardH = Art::CardPainter::HEIGHT * 1.55f;
     auto card = [art, cardW, cardH](int rank, int suit) {
@@ -46,19 +51,19 @@ void AddTitleArt(Engine::GameObject& parent) {
             return ToPixels(art->CardFace(rank, suit, Px(cardW, scale), Px(cardH, scale)));
         });
     };
-    AddPicture(parent, "AceOfSpades", card(Art::RANK_ACE, Art::SUIT_SPADES), {205, 380}, -11);
-    AddPicture(parent, "KingOfHearts", card(Art::RANK_KING, Art::SUIT_HEARTS), {265, 392}, 9);
+    AddPicture(parent, "AceOfSpades", card(Art::RANK_ACE, Art::SUIT_SPADES), {150, 404}, -11);
+    AddPicture(parent, "KingOfHearts", card(Art::RANK_KING, Art::SUIT_HEARTS), {210, 416}, 9);
 
     const float chip = Art::ChipPainter::SIZE * 1.5f;
     struct Stack {
         int kind, count;
         float x;
     };
-    for (const Stack s : {Stack{1, 6, 1005}, Stack{3, 9, 1070}, Stack{5, 4, 1135}}) {
+    for (const Stack s : {Stack{1, 6, 1060}, Stack{3, 9, 1125}, Stack{5, 4, 1190}}) {
         const float height = static_cast<float>(Art::ChipPainter::StackHeight(s.count, 100)) * chip / 100;
         auto texture = Engine::Texture::Painted(chip, height, [art, chip, s](float scale) {
             return ToPixels(art->ChipStack(s.kind, s.count, Px(chip, scale)));
         });
-        AddPicture(parent, "Chips", std::move(texture), {s.x, 470 - height / 2}, 0);
+        AddPicture(parent, "Chips", std::move(texture), {s.x, 500 - height / 2}, 0);
     }
 }

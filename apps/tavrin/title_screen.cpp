@@ -13,10 +13,9 @@ void TitleScreen::OnRender(Engine::Renderer& renderer) {
             Rect{0, h * band / 36, w, h / 36 + 1},
             Color{static_cast<std::uint8_t>(shade / 3), static_cast<std::uint8_t>(70 + band), shade, 255});
     }
-    renderer.FillRect(Rect{w / 2 - 260, 318, 520, 3}, Color{212, 175, 55, 255});
-    renderer.DrawText("TAVRIN", w / 2, 200, 110, Color{245, 230, 190, 255}, Engine::TextAlign::Center);
-    renderer.DrawText("twenty-one, with friends", w / 2, 340, 30, Color{220, 220, 210, 255},
-                      Engine::TextAlign::Center);
-    renderer.DrawText("Press Escape to quit", w / 2, 640, 20, Color{200, 210, 200, 200},
+    // The title itself is painted art on the menu (its display face); under it a gold rule and
+    // the line that says what the game is.
+    renderer.FillRect(Rect{w / 2 - 250, 318, 500, 2}, Color{212, 175, 55, 255});
+    renderer.DrawText("twenty-one, with friends", w / 2, 330, 28, Color{230, 224, 204, 255},
                       Engine::TextAlign::Center);
 }

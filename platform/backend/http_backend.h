@@ -44,6 +44,8 @@ class HttpBackend : public BackendService {
     void GetTitleData(const std::vector<std::string>& keys, TitleDataSource::Completed completed) override;
     void ForgetSession() override { _ticket->clear(); }
     bool HasSession() const override { return !_ticket->empty(); }
+    // The session ticket, for the other services of the same server.
+    std::string Ticket() const { return *_ticket; }
 
     const std::string& BaseUrl() const { return _baseUrl; }
     // Whether a password may travel to this server: https, a loopback host, or insecure.

@@ -40,6 +40,8 @@ class InProcessBackend : public BackendService {
     void GetTitleData(const std::vector<std::string>& keys, TitleDataSource::Completed completed) override;
     void ForgetSession() override { _ticket.clear(); }
     bool HasSession() const override { return !_ticket.empty(); }
+    // The session ticket, for the other services of the same server.
+    const std::string& Ticket() const { return _ticket; }
 
   private:
     // Runs work now; the error it throws (or none) and its result reach completed later.

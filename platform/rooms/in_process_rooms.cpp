@@ -35,6 +35,7 @@ void InProcessRooms::Transmit(std::string frame) {
 
 void InProcessRooms::DropConnection() {
     CloseLink();
+    SetLinkState(LinkState::Reconnecting);
 }
 
 void InProcessRooms::Reconnect() {

@@ -33,6 +33,7 @@ void RelayRooms::Connect(const ConnectSettings& settings) {
     _settings = settings;
     if (_connected)
         return;
+    SetLinkState(LinkState::Connecting);
     OpenLink();
     SendConnect();
     if (!_local.NickName.empty())
@@ -62,8 +63,10 @@ void RelayRooms::Disconnect() {
     Reset();
     std::weak_ptr<bool> alive = _alive;
     _world.Queue().Post([this, alive] {
-        if (alive.lock())
-            Notify([](RoomCallbacks& target) { target.OnDisconnected("DisconnectByClientLogic"); });
+        if (!alive.lock())
+            return;
+        Notify([](RoomCallbacks& target) { target.OnLinkStateChanged(LinkState::Offline); });
+        Notify([](RoomCallbacks& target) { target.OnDisconnected("DisconnectByClientLogic"); });
     });
 }
 
@@ -71,6 +74,21 @@ void RelayRooms::Reset() {
     LeaveLocally();
     _connected = false;
     _inLobby = false;
+    _linkState = LinkState::Offline;
+}
+
+void RelayRooms::EndLink(const std::string& cause) {
+    CloseLink();
+    Reset();
+    Notify([](RoomCallbacks& target) { target.OnLinkStateChanged(LinkState::Offline); });
+    Notify([&](RoomCallbacks& target) { target.OnDisconnected(cause); });
+}
+
+void RelayRooms::SetLinkState(LinkState state) {
+    if (_linkState == state)
+        return;
+    _linkState = state;
+    Notify([state](RoomCallbacks& target) { target.OnLinkStateChanged(state); });
 }
 
 void RelayRooms::SetLocalPlayerName(const std::string& name) {
@@ -270,6 +288,8 @@ void RelayRooms::Handle(const json& event) {
     if (kind == "message")
         return OnMessage(event);
     if (kind == "connected") {
+        OnRelayConnected();
+        SetLinkState(LinkState::Connected);
         if (_connected)
             return;  // a return over a new link: the game never saw the connection go
         _connected = true;
@@ -308,6 +328,7 @@ void RelayRooms::Handle(const json& event) {
         player.NickName = data.at("name").get<std::string>();
         player.CustomProperties = TableFromJson(data.at("props"));
         player.IsMasterClient = player.ActorNumber == _master;
+        player.IsInactive = !data.value("active", true);
         _players[player.ActorNumber] = player;
         return Notify([&](RoomCallbacks& target) { target.OnPlayerEnteredRoom(player); });
     }
@@ -318,6 +339,17 @@ void RelayRooms::Handle(const json& event) {
         RoomPlayer player = std::move(found->second);
         _players.erase(found);
         return Notify([&](RoomCallbacks& target) { target.OnPlayerLeftRoom(player); });
+    }
+    if (kind == "playerDropped" || kind == "playerResumed") {
+        RoomPlayer* player = FindPlayer(event.at("actor").get<int>());
+        if (!player)
+            return;
+        const bool dropped = kind == "playerDropped";
+        player->IsInactive = dropped;
+        RoomPlayer copy = *player;
+        if (dropped)
+            return Notify([&](RoomCallbacks& target) { target.OnPlayerDropped(copy); });
+        return Notify([&](RoomCallbacks& target) { target.OnPlayerResumed(copy); });
     }
     if (kind == "master") {
         _master = event.at("actor").get<int>();
@@ -361,10 +393,7 @@ void RelayRooms::Handle(const json& event) {
     if (kind == "destroyed")
         return DestroyLocal(event.at("view").get<int>());
     if (kind == "disconnected") {
-        const std::string reason = event.value("reason", std::string("Disconnected"));
-        CloseLink();
-        Reset();
-        return Notify([&](RoomCallbacks& target) { target.OnDisconnected(reason); });
+        return EndLink(event.value("reason", std::string("Disconnected")));
     }
     if (kind == "error")
         _world.GetLog().Write("Room relay refused a request: " + event.value("errorMessage", std::string()));
@@ -385,6 +414,7 @@ void RelayRooms::OnJoined(const json& event) {
         player.CustomProperties = TableFromJson(data.at("props"));
         player.IsMasterClient = player.ActorNumber == _master;
         player.IsLocal = player.ActorNumber == _actor;
+        player.IsInactive = !data.value("active", true);
         if (player.IsLocal)
             _local.CustomProperties = player.CustomProperties;
         _players[player.ActorNumber] = std::move(player);

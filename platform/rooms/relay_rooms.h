@@ -28,6 +28,7 @@ class RelayRooms : public RoomService {
     void Disconnect() override;
     bool IsConnected() const override { return _connected; }
     bool InLobby() const override { return _connected && _inLobby && !_inRoom; }
+    LinkState GetLinkState() const override { return _linkState; }
 
     int LocalActorNumber() const override { return _actor; }
     void SetLocalPlayerName(const std::string& name) override;
@@ -77,6 +78,12 @@ class RelayRooms : public RoomService {
     std::weak_ptr<bool> Alive() const { return _alive; }
     // Forgets the room and the connection, as after a disconnection.
     void Reset();
+    // Announces a change of the link to the callbacks.
+    void SetLinkState(LinkState state);
+    // The link is gone for good: forgets the room and the connection and tells the game why.
+    void EndLink(const std::string& cause);
+    // The relay accepted the connect frame (a first connection or a return over a new link).
+    virtual void OnRelayConnected() {}
 
   private:
     void Transmit(const nlohmann::json& message);
@@ -96,6 +103,7 @@ class RelayRooms : public RoomService {
     ConnectSettings _settings;
     std::vector<RoomCallbacks*> _targets;
     bool _connected = false;
+    LinkState _linkState = LinkState::Offline;
     bool _inLobby = false;
     bool _inRoom = false;
     std::string _roomName;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/rooms/link_state.h"
 #include "platform/rooms/room_player.h"
 
 namespace Rooms {
@@ -23,6 +24,12 @@ class RoomCallbacks {
     virtual void OnPlayerLeftRoom(const RoomPlayer& /*player*/) {}
     virtual void OnMasterClientSwitched(const RoomPlayer& /*newMaster*/) {}
     virtual void OnDisconnected(const std::string& /*cause*/) {}
+    // Another member's link broke: the relay holds its seat for the grace time, after which it
+    // leaves as usual (OnPlayerLeftRoom); a return within it resumes the seat.
+    virtual void OnPlayerDropped(const RoomPlayer& /*player*/) {}
+    virtual void OnPlayerResumed(const RoomPlayer& /*player*/) {}
+    // This client's own link: Reconnecting while it tries to come back into its seat.
+    virtual void OnLinkStateChanged(LinkState /*state*/) {}
 };
 
 }  // namespace Rooms

@@ -13,6 +13,8 @@ struct RoomPlayer {
     RoomHashtable CustomProperties;
     bool IsMasterClient = false;
     bool IsLocal = false;
+    // The relay holds the seat of a client whose link broke, for a while.
+    bool IsInactive = false;
 };
 
 }  // namespace Rooms

@@ -7,6 +7,7 @@
 #include "platform/engine/fwd.h"
 #include "platform/rooms/connect_settings.h"
 #include "platform/rooms/delivery.h"
+#include "platform/rooms/link_state.h"
 #include "platform/rooms/name.h"
 #include "platform/rooms/room_options.h"
 #include "platform/rooms/room_player.h"
@@ -34,6 +35,11 @@ class RoomService {
     virtual void Disconnect() = 0;
     virtual bool IsConnected() const = 0;
     virtual bool InLobby() const = 0;
+    // The link as the HUD shows it; a service without a network link is connected or offline.
+    // Changes are announced through RoomCallbacks::OnLinkStateChanged.
+    virtual LinkState GetLinkState() const {
+        return IsConnected() ? LinkState::Connected : LinkState::Offline;
+    }
 
     // --- the local client
     virtual int LocalActorNumber() const = 0;

@@ -25,6 +25,10 @@ struct RelayConfig {
     // The size of a room made without a maximum, and the largest a room may ask for.
     int roomCapacityLimit = 16;
     std::size_t maxRoomProperties = 256;
+    // The room properties as the relay sends them to a joiner, in bytes.
+    std::size_t maxRoomPropertyBytes = 16 * 1024;
+    // Live rooms that one player has made; a room lives on after its maker leaves.
+    int maxRoomsPerPlayer = 4;
     std::size_t maxPlayerProperties = 64;
     // What a room keeps for late joiners; a kept message beyond it is still delivered.
     std::size_t maxKeptMessages = 4096;

@@ -45,6 +45,8 @@ class RelayRoom {
     int MaxPlayers() const { return _maxPlayers; }
     bool open = true;
     bool visible = true;
+    // The player who made the room.
+    std::string maker;
     std::set<std::string, std::less<>> lobbyKeys;
     nlohmann::json props = nlohmann::json::object();
 

@@ -244,6 +244,12 @@ void RoomRelay::OnCreate(Session& session, const json& message) {
         return Error(session, "BadMessage", "create needs a property table and a list of lobby keys");
     if (RoomOf(session))
         return JoinFailed(session, "create", Protocol::OPERATION_NOT_ALLOWED, "Already in a room");
+    if (auto made = _madeBy.find(session.playerId);
+        made != _madeBy.end() && made->second >= _config.maxRoomsPerPlayer)
+        return JoinFailed(session, "create", Protocol::OPERATION_NOT_ALLOWED,
+                          "Too many rooms made by this player");
+    if (RelayFrame::Serialise(props)->size() > _config.maxRoomPropertyBytes)
+        return Error(session, "TooManyProperties", "The room properties are too large");
     if (name->empty())
         name = GenerateRoomName();
     else if (_rooms.contains(*name))
@@ -258,6 +264,8 @@ void RoomRelay::OnCreate(Session& session, const json& message) {
     room->props = props;
     for (const json& key : lobbyKeys)
         room->lobbyKeys.insert(key.get<std::string>());
+    room->maker = session.playerId;
+    ++_madeBy[session.playerId];
     RelayRoom& made = *room;
     _rooms.emplace(*name, std::move(room));
     _roomOrder.push_back(&made);
@@ -273,7 +281,11 @@ void RoomRelay::OnSetRoom(Session& session, const json& message) {
         return Error(session, "BadMessage", "setRoom needs a property table");
     if (CountAfterMerge(room->props, *props) > _config.maxRoomProperties)
         return Error(session, "TooManyProperties", "Too many room properties");
-    Merge(room->props, *props);
+    json merged = room->props;
+    Merge(merged, *props);
+    if (Serialise(merged)->size() > _config.maxRoomPropertyBytes)
+        return Error(session, "TooManyProperties", "The room properties are too large");
+    room->props = std::move(merged);
     Broadcast(*room, json{{"ev", "roomProps"}, {"from", session.actor}, {"props", *props}}, session.actor);
 }
 
@@ -446,6 +458,8 @@ void RoomRelay::Depart(RelayRoom& room, int actor) {
     room.Remove(actor);
     Broadcast(room, json{{"ev", "playerLeft"}, {"actor", actor}});
     if (room.Empty()) {
+        if (auto made = _madeBy.find(room.maker); made != _madeBy.end() && --made->second <= 0)
+            _madeBy.erase(made);
         std::erase(_roomOrder, &room);
         _rooms.erase(room.Name());
         return;
@@ -482,6 +496,60 @@ void RoomRelay::Forget(const Session& session) {
     if (auto found = _byPlayer.find(session.playerId);
         found != _byPlayer.end() && found->second == session.id)
         _byPlayer.erase(found);
+}
+
+void RoomRelay::RefuseOversized(SessionId id) {
+    if (Session* session = FindSession(id))
+        End(*session, Protocol::MESSAGE_TOO_LARGE,
+            "A message may hold at most " + std::to_string(_config.maxMessageBytes) + " bytes");
+}
+
+std::optional<RoomRelay::LobbyClient> RoomRelay::LobbyClientOf(SessionId id) const {
+    auto found = _sessions.find(id);
+    if (found == _sessions.end())
+        return std::nullopt;
+    const Session& session = *found->second;
+    if (!session.authenticated || session.ended || !session.room.empty())
+        return std::nullopt;
+    return LobbyClient{session.playerId, session.version, session.name, session.props};
+}
+
+bool RoomRelay::Authenticated(SessionId id) const {
+    auto found = _sessions.find(id);
+    return found != _sessions.end() && found->second->authenticated;
+}
+
+void RoomRelay::Release(SessionId id) {
+    Session* session = FindSession(id);
+    if (!session)
+        return;
+    Forget(*session);
+    _sessions.erase(id);
+    std::erase(_ready, id);
+}
+
+RoomRelay::SessionId RoomRelay::Adopt(const LobbyClient& client) {
+    const SessionId id = Open();
+    Session& session = *FindSession(id);
+    session.authenticated = true;
+    session.playerId = client.playerId;
+    session.version = client.version;
+    session.name = client.name;
+    session.props = client.props;
+    _byPlayer[client.playerId] = id;
+    return id;
+}
+
+bool RoomRelay::Knows(const std::string& playerId) const {
+    return _byPlayer.contains(playerId) || _held.contains(playerId);
+}
+
+bool RoomRelay::HasRandomMatch(const std::string& version, const json& expected, int maxPlayers) const {
+    if (!ValidProps(expected, false))
+        return false;
+    return std::any_of(_roomOrder.begin(), _roomOrder.end(), [&](const RelayRoom* room) {
+        return room->MatchesRandomJoin(version, expected, maxPlayers);
+    });
 }
 
 bool RoomRelay::Ended(SessionId id) const {

@@ -41,6 +41,31 @@ class RoomRelay {
     // Ends the grace time of the clients dropped longer ago than it.
     void Tick();
 
+    // The client sent a frame larger than the transport reads: ended as if the relay had read it.
+    void RefuseOversized(SessionId session);
+
+    // --- moving a client between relay nodes of one process (a transport with several nodes
+    // keeps each room on one node and moves a client to the node of the room it asks for)
+    struct LobbyClient {
+        std::string playerId;
+        std::string version;
+        std::string name;
+        nlohmann::json props;
+    };
+    // The authenticated client in the lobby of this node, or nothing when it is elsewhere (not
+    // connected, in a room, ended).
+    std::optional<LobbyClient> LobbyClientOf(SessionId session) const;
+    bool Authenticated(SessionId session) const;
+    // Forgets a lobby client that moves to another node, without a departure.
+    void Release(SessionId session);
+    // Opens a session for a client that comes from another node's lobby.
+    SessionId Adopt(const LobbyClient& client);
+    // Whether this node holds a live session or a seat in its grace time for the player.
+    bool Knows(const std::string& playerId) const;
+    // Whether a random join of a client of that version would find a room here.
+    bool HasRandomMatch(const std::string& version, const nlohmann::json& expected, int maxPlayers) const;
+    std::size_t SessionCount() const { return _sessions.size(); }
+
     std::vector<Frame> TakeOutgoing(SessionId session);
     // The sessions with frames waiting, each once, since the last call.
     std::vector<SessionId> TakeReady();
@@ -110,6 +135,8 @@ class RoomRelay {
         int actor = 0;
     };
     std::unordered_multimap<std::string, HeldSeat> _held;
+    // The live rooms each player has made.
+    std::unordered_map<std::string, int> _madeBy;
 };
 
 }  // namespace Tavrin::Services

@@ -52,6 +52,14 @@ const std::vector<Migrations::Step>& Migrations::All() {
          }},
         {3,
          {
+             // Purchases of the sandbox store, pending until the client consumes them once.
+             "CREATE TABLE store_purchases (transaction_id TEXT PRIMARY KEY, player_id TEXT NOT NULL "
+             "REFERENCES players (player_id), product_id TEXT NOT NULL, consumed BIGINT NOT NULL, "
+             "created_at BIGINT NOT NULL)",
+             "CREATE INDEX store_purchases_pending ON store_purchases (player_id, consumed, created_at)",
+         }},
+        {4,
+         {
              // Friends by player code: each player's code, and the requests waiting for an answer.
              "CREATE TABLE player_codes (player_id TEXT PRIMARY KEY REFERENCES players (player_id), "
              "code TEXT NOT NULL UNIQUE)",

@@ -50,7 +50,7 @@ class MainMenuSceneTest : public ::testing::Test {
 TEST_F(MainMenuSceneTest, PlayOpensTheSinglePlayerTableOfTheFirstTableKind) {
     int tables = 0;
     world.RegisterScene("Main", [&tables](World&) { ++tables; });
-    ClickOn("PlayButton");
+    ClickOn("SinglePlayerButton");
     world.Tick(1.0 / 60);
     EXPECT_EQ(world.ActiveScene(), "Main");
     EXPECT_EQ(tables, 1);

@@ -425,5 +425,67 @@ TEST_F(RelayTest, MalformedInputIsRefusedWithoutHarm) {
     EXPECT_EQ(stranger.Last("error")["error"], "NotConnected");
 }
 
+TEST_F(RelayTest, RoomPropertiesStayWithinTheirByteBudget) {
+    relayConfig.maxRoomPropertyBytes = 200;
+    relay = std::make_unique<RoomRelay>(*tokens, relayConfig);
+    auto& a = Host("pa", "room_1");
+    auto& b = Connect("pb");
+    b.Send(JoinRandom("room_1"));
+    a.Take();
+    b.Take();
+    a.Send({{"op", "setRoom"}, {"props", {{"Log", std::string(250, 'x')}}}});
+    EXPECT_EQ(a.Last("error")["error"], "TooManyProperties");
+    EXPECT_TRUE(b.Take().empty());
+    a.Send({{"op", "setRoom"}, {"props", {{"Log", std::string(100, 'x')}}}});
+    a.Send({{"op", "setRoom"}, {"props", {{"Log2", std::string(100, 'y')}}}});
+    EXPECT_EQ(a.Last("error")["error"], "TooManyProperties") << "the budget is for all keys together";
+    EXPECT_EQ(b.Take("roomProps").size(), 1u);
+    auto& c = Open("pc");
+    c.Send({{"op", "create"}, {"room", ""}, {"props", {{"Big", std::string(250, 'z')}}}});
+    EXPECT_EQ(c.Last("error")["error"], "NotConnected");
+    auto& d = Connect("pd");
+    d.Send({{"op", "create"}, {"room", ""}, {"props", {{"Big", std::string(250, 'z')}}}});
+    EXPECT_EQ(d.Last("error")["error"], "TooManyProperties");
+    EXPECT_EQ(relay->RoomCount(), 1u);
+}
+
+TEST_F(RelayTest, APlayerKeepsOnlySoManyLiveRoomsMade) {
+    relayConfig.maxRoomsPerPlayer = 1;
+    relay = std::make_unique<RoomRelay>(*tokens, relayConfig);
+    auto& a = Host("pa", "room_1");
+    auto& b = Connect("pb");
+    b.Send(JoinRandom("room_1"));
+    a.Send({{"op", "leave"}});
+    a.Take();
+    a.Send({{"op", "create"}, {"room", ""}});
+    EXPECT_EQ(a.Last("joinFailed")["code"], RelayProtocol::OPERATION_NOT_ALLOWED)
+        << "its first room lives on";
+    b.Send({{"op", "leave"}});
+    EXPECT_EQ(relay->RoomCount(), 0u);
+    a.Send({{"op", "create"}, {"room", ""}});
+    EXPECT_EQ(a.Last("joined")["created"], true);
+}
+
+TEST_F(RelayTest, ALobbyClientMovesToAnotherNodeAsItself) {
+    RoomRelay other(*tokens, relayConfig);
+    auto& a = Connect("pa");
+    a.Send({{"op", "setPlayer"}, {"props", {{"Level", 3}}}});
+    auto client = relay->LobbyClientOf(a.session);
+    ASSERT_TRUE(client);
+    relay->Release(a.session);
+    EXPECT_FALSE(relay->Knows("pa"));
+    const auto moved = other.Adopt(*client);
+    EXPECT_TRUE(other.Knows("pa"));
+    other.Receive(moved, json{{"op", "create"}, {"room", "t"}}.dump());
+    auto frames = other.TakeOutgoing(moved);
+    ASSERT_EQ(frames.size(), 1u);
+    auto joined = json::parse(*frames[0]);
+    EXPECT_EQ(joined["players"][0]["name"], "Name of pa");
+    EXPECT_EQ(joined["players"][0]["props"]["Level"], 3);
+    EXPECT_TRUE(other.HasRandomMatch("2.0", json::object(), 0));
+    EXPECT_FALSE(other.HasRandomMatch("1.0", json::object(), 0));
+    EXPECT_FALSE(other.LobbyClientOf(moved)) << "in a room it stays where its room is";
+}
+
 }  // namespace
 }  // namespace Tavrin::Services

@@ -92,6 +92,22 @@ TEST_P(StorageTest, AccountsDeviceEmailAndTickets) {
     EXPECT_EQ(plain, 0);
 }
 
+TEST_P(StorageTest, TheSweepDeletesExpiredTicketsOnly) {
+    auto& accounts = GetServices().GetAccounts();
+    auto& sessions = GetServices().GetSessions();
+    std::vector<std::string> old;
+    for (int i = 0; i < 3; ++i)
+        old.push_back(
+            accounts.LoginWithDevice("storage-test-device-old-" + std::to_string(i), "", "a").ticket);
+    *_clock += GetServices().Config().ticketLifetime + 1;
+    auto fresh = accounts.LoginWithDevice("storage-test-device-old-0", "", "a");
+    EXPECT_EQ(Count(GetStorage(), "sessions"), 4) << "a log-in leaves the sweeping to the sweep";
+    EXPECT_EQ(sessions.RemoveExpired(), 3u);
+    EXPECT_EQ(Count(GetStorage(), "sessions"), 1);
+    EXPECT_EQ(sessions.Authenticate(fresh.ticket).playerId, fresh.playerId);
+    EXPECT_EQ(sessions.RemoveExpired(), 0u);
+}
+
 TEST_P(StorageTest, FirstLogInsOfOneDeviceAtOnceMakeOnePlayer) {
     std::vector<std::thread> threads;
     std::vector<std::string> ids(6);

@@ -1,14 +1,12 @@
 #pragma once
-// Builds the menu's log-in state and panels over the menu object: the home screen's log-in
-// button and profile block, the log-in choice, the guest, e-mail and registration forms, and
-// the social network's sign-in; and the scene's Menu::UIManager that holds them.
+// Builds the menu's log-in panels over the menu object: the log-in choice, the guest, e-mail and
+// registration forms, and the social network's sign-in, into the scene's list of panels.
 
 #include "platform/engine/fwd.h"
+#include "ui/menu/ui_manager.h"
 
 namespace Menu {
 
-class UIManager;
-
-UIManager* BuildLogInPanels(Engine::GameObject& menu);
+void BuildLogInPanels(Engine::GameObject& menu, UIManager::Panels& panels);
 
 }  // namespace Menu

@@ -25,10 +25,29 @@ float Text::FittedSize(Renderer& renderer, float width, float height) {
     return _fitted;
 }
 
+std::string Text::Shortened(Renderer& renderer, const std::string& line, float width, float size) const {
+    if (width <= 0 || renderer.MeasureText(line, size, bold).x <= width)
+        return line;
+    static const std::string MARK = "\u2026";
+    std::string kept = line;
+    while (!kept.empty()) {
+        // Drop one whole UTF-8 character from the end.
+        std::size_t cut = kept.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80)
+            --cut;
+        kept.erase(cut);
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        if (renderer.MeasureText(kept + MARK, size, bold).x <= width)
+            break;
+    }
+    return kept + MARK;
+}
+
 const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, float size) {
     // Measures change a little with the window's scale (hinting), so the scale is part of the key.
     if (text == _laidText && width == _laidWidth && size == _laidSize && bold == _laidBold &&
-        wrap == _laidWrap && renderer.PixelScale() == _laidScale)
+        wrap == _laidWrap && ellipsis == _laidEllipsis && renderer.PixelScale() == _laidScale)
         return _lines;
     _laidText = text;
     _laidScale = renderer.PixelScale();
@@ -36,6 +55,7 @@ const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, 
     _laidSize = size;
     _laidBold = bold;
     _laidWrap = wrap;
+    _laidEllipsis = ellipsis;
     _lines.clear();
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -44,7 +64,7 @@ const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, 
             end = text.size();
         const std::string paragraph = text.substr(start, end - start);
         if (!wrap) {
-            _lines.push_back(paragraph);
+            _lines.push_back(ellipsis ? Shortened(renderer, paragraph, width, size) : paragraph);
         } else {
             std::string line;
             std::size_t i = 0;

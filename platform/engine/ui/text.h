@@ -22,7 +22,8 @@ class Text : public Graphic {
     TextAlign alignment = TextAlign::Left;
     Vertical vertical = Vertical::Middle;
     bool wrap = true;
-    bool showEnd = false;  // one line that does not fit shows its end, clipped to the rectangle
+    bool showEnd = false;   // one line that does not fit shows its end, clipped to the rectangle
+    bool ellipsis = false;  // an unwrapped line that does not fit ends in "…" where it is cut
     float lineSpacing = 1.0f;
     // Above 0: the letters shrink, down to this size, until the wrapped text fits the height.
     float minFontSize = 0;
@@ -43,11 +44,12 @@ class Text : public Graphic {
 
   private:
     const std::vector<std::string>& LayoutAt(Renderer& renderer, float width, float size);
+    std::string Shortened(Renderer& renderer, const std::string& line, float width, float size) const;
 
     std::vector<std::string> _lines;
     std::string _laidText;
     float _laidWidth = -1, _laidSize = -1, _laidScale = 0;
-    bool _laidBold = false, _laidWrap = true;
+    bool _laidBold = false, _laidWrap = true, _laidEllipsis = false;
     std::string _fitKey;
     float _fitted = 0;
 };

@@ -50,6 +50,10 @@ void SqliteConnection::Exec(const char* sql) {
     }
 }
 
+bool SqliteConnection::InTransaction() const {
+    return sqlite3_get_autocommit(_db) == 0;
+}
+
 sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const std::vector<SqlParam>& params) {
     std::string key(sql);
     auto found = _statements.find(key);

@@ -24,6 +24,8 @@ class SqliteConnection : public StorageTransaction {
     std::int64_t Execute(std::string_view sql, const std::vector<SqlParam>& params) override;
     // Runs statements without parameters or results, unprepared (pragmas).
     void Exec(const char* sql);
+    // False once a failure made SQLite roll the open transaction back.
+    bool InTransaction() const;
 
   private:
     sqlite3_stmt* Prepare(std::string_view sql, const std::vector<SqlParam>& params);

@@ -4,15 +4,60 @@
 
 namespace Tavrin::Services {
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
-    for (int i = 0; i < connections; ++i)
-        _idle.push_back(std::make_unique<SqliteConnection>(file));
+namespace {
+constexpr auto CHECKPOINT_EVERY = std::chrono::milliseconds(100);
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
+    for (int i = 0; i < connections; ++i) {
+        _idle.push_back(std::make_unique<SqliteConnection>(file));
+        _idle.back()->Exec("PRAGMA wal_autocheckpoint=0");
+    }
+    _checkpointer = std::make_unique<SqliteConnection>(file);
+    _checkpoints = std::thread([this] { Checkpoints(); });
+}
+
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _stopping = true;
+    }
+    _checkpointWake.notify_all();
+    _checkpoints.join();
+}
+
+// A passive checkpoint copies what no reader still needs and never blocks a writer; while writes
+// go on, the log starts over after each complete one.
+void SqliteStorage::Checkpoints() {
+    std::size_t seen = 0;
+    std::unique_lock lock(_checkpointMutex);
+    while (!_checkpointWake.wait_for(lock, CHECKPOINT_EVERY, [this] { return _stopping; })) {
+        std::size_t commits = Commits();
+        if (commits == seen)
+            continue;
+        seen = commits;
+        lock.unlock();
+        try {
+            _checkpointer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (...) {
+            // Tried again next time; the log only grows meanwhile.
+        }
+        lock.lock();
+    }
+}
 
 std::string SqliteStorage::Describe() const {
     return "sqlite:" + _file.string();
+}
+
+std::size_t SqliteStorage::Commits() const {
+    std::lock_guard lock(_groupMutex);
+    return _commits;
+}
+
+std::size_t SqliteStorage::CommittedWrites() const {
+    std::lock_guard lock(_groupMutex);
+    return _committedWrites;
 }
 
 std::unique_ptr<SqliteConnection> SqliteStorage::Acquire() {
@@ -56,9 +101,90 @@ void SqliteStorage::Read(const Work& work) {
     Run(work, "BEGIN");
 }
 
+// The first writer to find no commit running leads: it takes every write waiting, commits them
+// together and wakes their callers; the others wait for the commit that holds theirs.
 void SqliteStorage::Write(const Work& work) {
-    std::lock_guard lock(_writeMutex);
-    Run(work, "BEGIN IMMEDIATE");
+    PendingWrite mine;
+    mine.work = &work;
+    std::unique_lock lock(_groupMutex);
+    _waiting.push_back(&mine);
+    while (!mine.done) {
+        if (_committing) {
+            _groupDone.wait(lock);
+            continue;
+        }
+        _committing = true;
+        std::vector<PendingWrite*> group;
+        std::size_t take = std::min(_waiting.size(), GROUP_LIMIT);
+        group.assign(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(take));
+        _waiting.erase(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(take));
+        lock.unlock();
+        CommitGroup(group);
+        lock.lock();
+        for (auto* write : group)
+            write->done = true;
+        _committing = false;
+        _groupDone.notify_all();
+    }
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
+    std::size_t committed = 0;
+    if (group.size() > 1) {
+        // A write that throws undoes only its own savepoint. If the transaction as a whole fails
+        // (the disk is full, say), SQLite may have rolled it back: every write not yet refused then
+        // runs once more on its own below, so that one's failure is not reported for the others.
+        auto connection = Acquire();
+        bool whole = false;
+        try {
+            connection->Execute("BEGIN IMMEDIATE", {});
+            for (auto* write : group) {
+                connection->Execute("SAVEPOINT grouped", {});
+                try {
+                    (*write->work)(*connection);
+                    connection->Execute("RELEASE grouped", {});
+                } catch (...) {
+                    if (!connection->InTransaction())
+                        throw;
+                    write->error = std::current_exception();
+                    connection->Execute("ROLLBACK TO grouped", {});
+                    connection->Execute("RELEASE grouped", {});
+                }
+            }
+            connection->Execute("COMMIT", {});
+            whole = true;
+        } catch (...) {
+            try {
+                if (connection->InTransaction())
+                    connection->Execute("ROLLBACK", {});
+            } catch (...) {
+            }
+        }
+        Release(std::move(connection));
+        if (whole) {
+            for (auto* write : group)
+                committed += write->error ? 0 : 1;
+            std::lock_guard lock(_groupMutex);
+            ++_commits;
+            _committedWrites += committed;
+            return;
+        }
+        for (auto* write : group)
+            write->error = nullptr;
+    }
+    for (auto* write : group) {
+        try {
+            Run(*write->work, "BEGIN IMMEDIATE");
+            ++committed;
+        } catch (...) {
+            write->error = std::current_exception();
+        }
+    }
+    std::lock_guard lock(_groupMutex);
+    _commits += committed;
+    _committedWrites += committed;
 }
 
 }  // namespace Tavrin::Services

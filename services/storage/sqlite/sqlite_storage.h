@@ -1,12 +1,19 @@
 #pragma once
 // Storage over one SQLite file in write-ahead-log mode: a small pool of connections so that reads
-// run side by side, and one write transaction at a time (BEGIN IMMEDIATE behind a lock), which is
-// what SQLite allows anyway. Owned by the server process for its whole run.
+// run side by side, and one write transaction at a time, which is what SQLite allows anyway.
+// Writes that arrive while one commits wait for it and then commit together in one transaction,
+// each inside a savepoint of its own (a group commit): a busy server pays one commit's WAL writes
+// for many writes, and none of them is acknowledged before that commit. The log is copied back
+// into the database (a checkpoint, with its disk flushes) by a thread of its own, so that no
+// commit waits for that. Owned by the server process for its whole run.
 
 #include <condition_variable>
+#include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "services/storage/storage.h"
@@ -25,16 +32,43 @@ class SqliteStorage : public Storage {
     StorageDialect Dialect() const override { return StorageDialect::SQLite; }
     std::string Describe() const override;
 
+    // Commits so far, and writes they held; for tests and metrics.
+    std::size_t Commits() const;
+    std::size_t CommittedWrites() const;
+
   private:
+    // A write waiting for, or part of, a group commit.
+    struct PendingWrite {
+        const Work* work = nullptr;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
     std::unique_ptr<SqliteConnection> Acquire();
     void Release(std::unique_ptr<SqliteConnection> connection);
     void Run(const Work& work, const char* begin);
+    void CommitGroup(const std::vector<PendingWrite*>& group);
+    void Checkpoints();
+
+    static constexpr std::size_t GROUP_LIMIT = 256;
 
     std::filesystem::path _file;
     std::mutex _poolMutex;
     std::condition_variable _poolReady;
     std::vector<std::unique_ptr<SqliteConnection>> _idle;
-    std::mutex _writeMutex;
+
+    mutable std::mutex _groupMutex;
+    std::condition_variable _groupDone;
+    std::vector<PendingWrite*> _waiting;
+    bool _committing = false;
+    std::size_t _commits = 0;
+    std::size_t _committedWrites = 0;
+
+    std::unique_ptr<SqliteConnection> _checkpointer;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWake;
+    bool _stopping = false;
+    std::thread _checkpoints;
 };
 
 }  // namespace Tavrin::Services

@@ -274,6 +274,48 @@ TEST_F(InProcessRoomsTest, ADroppedClientReturnsIntoItsSeatWithinTheGraceTime) {
     EXPECT_EQ(c.Objects(), 0);
 }
 
+// Sees the seat and link callbacks that the table shows as a disconnected seat and "Reconnecting…".
+class SeatWatcher : public Rooms::RoomCallbacks {
+  public:
+    void OnPlayerDropped(const Rooms::RoomPlayer& player) override {
+        events.push_back("dropped " + std::to_string(player.ActorNumber) +
+                         (player.IsInactive ? " inactive" : ""));
+    }
+    void OnPlayerResumed(const Rooms::RoomPlayer& player) override {
+        events.push_back("resumed " + std::to_string(player.ActorNumber) +
+                         (player.IsInactive ? " inactive" : ""));
+    }
+    void OnLinkStateChanged(Rooms::LinkState state) override {
+        events.push_back("link " + std::to_string(static_cast<int>(state)));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(InProcessRoomsTest, OthersSeeADroppedSeatAndItsReturnAndTheDroppedClientSeesItsLink) {
+    ThreeAtATable();
+    auto& a = *clients[0];
+    auto& b = *clients[1];
+    SeatWatcher atA, atB;
+    a.rooms->AddCallbackTarget(&atA);
+    b.rooms->AddCallbackTarget(&atB);
+
+    b.rooms->DropConnection();
+    EXPECT_EQ(b.rooms->GetLinkState(), Rooms::LinkState::Reconnecting);
+    Frame();
+    EXPECT_EQ(atA.events, (std::vector<std::string>{"dropped 2 inactive"}));
+    EXPECT_TRUE(a.rooms->Player(2)->IsInactive);
+    b.rooms->Reconnect();
+    Frame();
+    EXPECT_EQ(atA.events, (std::vector<std::string>{"dropped 2 inactive", "resumed 2"}));
+    EXPECT_FALSE(a.rooms->Player(2)->IsInactive);
+    const auto reconnecting = std::to_string(static_cast<int>(Rooms::LinkState::Reconnecting));
+    const auto connected = std::to_string(static_cast<int>(Rooms::LinkState::Connected));
+    EXPECT_EQ(atB.events, (std::vector<std::string>{"link " + reconnecting, "link " + connected}));
+    EXPECT_EQ(b.rooms->GetLinkState(), Rooms::LinkState::Connected);
+    a.rooms->RemoveCallbackTarget(&atA);
+    b.rooms->RemoveCallbackTarget(&atB);
+}
+
 TEST_F(InProcessRoomsTest, ABadTokenOrAnotherVersionKeepsAClientOut) {
     auto& a = Connected("pa");
     CreateTable(a);

@@ -1,0 +1,59 @@
+#pragma once
+// One WebSocket client of a realtime service (rooms, chat, push), after the HTTP transport handed
+// it over: the handshake, text frames in and out, keep-alive pings and a write queue. Beast stays
+// in the .cpp. Made by an endpoint, which owns it through its shared pointer until OnClosed.
+
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Tavrin::Server {
+
+struct UpgradeRequest;
+
+class RealtimeConnection {
+  public:
+    using Frame = std::shared_ptr<const std::string>;
+
+    // Called on the connection's own thread (its io_context), one call at a time.
+    class Handler {
+      public:
+        virtual ~Handler() = default;
+        virtual void OnOpen(RealtimeConnection& connection) = 0;
+        virtual void OnFrame(RealtimeConnection& connection, std::string_view frame) = 0;
+        // A frame longer than the connection reads; the connection closes after the call.
+        virtual void OnOversized(RealtimeConnection& connection) = 0;
+        // Once, last; the handler lets go of the connection here.
+        virtual void OnClosed(RealtimeConnection& connection) = 0;
+    };
+
+    struct Options {
+        std::size_t maxFrameBytes = 128 * 1024;
+        // The server pings an idle client after half of this and drops it when nothing at all
+        // came back within it.
+        std::chrono::milliseconds pingTimeout{6000};
+        // A client that reads slower than it is sent to is dropped once this much waits.
+        std::size_t maxQueuedBytes = 8 << 20;
+    };
+
+    // Moves the upgraded connection onto `context`; nothing when the socket is already gone.
+    static std::shared_ptr<RealtimeConnection> Make(std::unique_ptr<UpgradeRequest> upgrade,
+                                                    boost::asio::io_context& context, Handler& handler,
+                                                    Options options, int tag);
+
+    virtual ~RealtimeConnection() = default;
+    // Answers the handshake; call on the connection's thread.
+    virtual void Open() = 0;
+    // From any thread; frames go out in the order given.
+    virtual void Send(Frame frame) = 0;
+    // From any thread: closes once the frames sent before are written.
+    virtual void Close() = 0;
+    virtual const std::string& RemoteAddress() const = 0;
+    // The endpoint's mark (which of its threads runs the connection).
+    virtual int Tag() const = 0;
+};
+
+}  // namespace Tavrin::Server

@@ -9,6 +9,7 @@
 #include "server/social_routes.h"
 #include "server/store_routes.h"
 #include "services/accounts.h"
+#include "services/friend_codes.h"
 #include "services/friends.h"
 #include "services/leaderboard.h"
 #include "services/players.h"
@@ -302,6 +303,34 @@ ApiResponse ApiRouter::Authenticated(const ApiRequest& request) const {
                                {"displayName", item.displayName},
                                {"avatarUrl", item.avatarUrl}});
         return JsonResponse({{"friends", friends}});
+    }
+    if (path == "/api/friends/code") {
+        RequireGet(request);
+        return JsonResponse({{"code", _services.GetFriendCodes().CodeOf(session.playerId)}});
+    }
+    if (path == "/api/friends/request") {
+        RequirePost(request);
+        auto outcome = _services.GetFriendCodes().Request(session, JsonBody(request.body).Text("code"));
+        return JsonResponse(
+            {{"becameFriends", outcome == Services::FriendCodes::RequestOutcome::BecameFriends}});
+    }
+    if (path == "/api/friends/requests") {
+        RequireGet(request);
+        Json requests = Json::array();
+        for (const auto& item : _services.GetFriendCodes().Incoming(session))
+            requests.push_back({{"playerId", item.playerId},
+                                {"displayName", item.displayName},
+                                {"avatarUrl", item.avatarUrl}});
+        return JsonResponse({{"requests", requests}});
+    }
+    if (path == "/api/friends/answer") {
+        RequirePost(request);
+        JsonBody body(request.body);
+        const std::string answer = body.Text("answer");
+        if (answer != "accept" && answer != "decline")
+            throw ServiceError(ErrorCode::InvalidRequest, "The answer is \"accept\" or \"decline\".");
+        _services.GetFriendCodes().Answer(session, body.Text("playerId"), answer == "accept");
+        return JsonResponse(Json::object());
     }
     if (path == "/api/friends/add" || path == "/api/friends/remove") {
         RequirePost(request);

@@ -13,6 +13,7 @@
 #include "server/tavrin_server.h"
 #include "services/asset_folder.h"
 #include "services/data_directory.h"
+#include "services/push/push_messages.h"
 #include "services/server_services.h"
 #include "services/service_error.h"
 #include "services/social_network.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
                       << "\n";
         } else if (line.SocialAddFriend()) {
             services.GetSocialNetwork().AddFriend(line.userA, line.userB);
+        } else if (line.Push()) {
+            Services::PushMessages(*storage).Post(line.pushTitle, line.pushMessage, line.pushChannel,
+                                                  services.Config().now());
         }
         return 0;
     } catch (const std::exception& error) {

@@ -131,6 +131,12 @@ ServerCommandLine::ServerCommandLine(std::string defaultConfig) {
     _restore = _admin->add_subcommand(
         "restore", "Replace the SQLite database with the backup in FILE (refused while a server runs on it)");
     _restore->add_option("FILE", file)->required();
+    _push = _admin->add_subcommand(
+        "push", "Send a notification to every device, now to those connected and within a day to the others");
+    _push->add_option("--title", pushTitle, "The notification's title")->required();
+    _push->add_option("--message", pushMessage, "The notification's text")->required();
+    _push->add_option("--channel", pushChannel,
+                      "The local channel to post it on (default: the important one)");
 }
 
 std::optional<int> ServerCommandLine::Parse(int argc, const char* const* argv, std::ostream& out,

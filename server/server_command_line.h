@@ -36,8 +36,10 @@ class ServerCommandLine {
     bool SocialAddFriend() const { return _addFriend->parsed(); }
     bool Backup() const { return _backup->parsed(); }
     bool Restore() const { return _restore->parsed(); }
+    bool Push() const { return _push->parsed(); }
     std::string key, file;
     std::string firstName, lastName, email, password, userA, userB;
+    std::string pushTitle, pushMessage, pushChannel;
 
   private:
     CLI::App _app{"tavrin-server: the backend, social stand-in and admin tools of Tavrin", "tavrin-server"};
@@ -52,6 +54,7 @@ class ServerCommandLine {
     CLI::App* _addFriend = nullptr;
     CLI::App* _backup = nullptr;
     CLI::App* _restore = nullptr;
+    CLI::App* _push = nullptr;
 };
 
 }  // namespace Tavrin::Server

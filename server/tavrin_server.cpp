@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/api_router.h"
+#include "server/chat_push_endpoints.h"
 #include "server/http_server.h"
 #include "server/metrics.h"
 #include "server/periodic_task.h"
@@ -44,6 +45,9 @@ std::uint16_t TavrinServer::Start() {
     _log = std::make_unique<RequestLog>(_options.logRequests);
     _router = std::make_unique<ApiRouter>(*_services, *_metrics);
     _http = std::make_unique<HttpServer>(*_router, *_metrics, *_log);
+    _chatPush = std::make_unique<ChatPushEndpoints>(*_services);
+    _http->SetWebSocketEndpoint("/chat", &_chatPush->Chat());
+    _http->SetWebSocketEndpoint("/push", &_chatPush->Push());
     if (!_endpoints.contains("/rooms")) {
         _rooms = std::make_unique<RoomsEndpoint>(_services->GetRealtimeTokens(), _options.relay);
         _rooms->Start();
@@ -70,9 +74,13 @@ std::uint16_t TavrinServer::Start() {
 
 void TavrinServer::Stop() {
     _sweeper.reset();
+    // WebSocket clients are not requests the transport waits for: they are closed first.
+    if (_chatPush)
+        _chatPush->CloseAll();
     if (_http)
         _http->Stop();
     _http.reset();
+    _chatPush.reset();
     if (_rooms)
         _rooms->Stop();
     _rooms.reset();

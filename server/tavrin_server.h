@@ -21,6 +21,7 @@ class ServerServices;
 namespace Tavrin::Server {
 
 class ApiRouter;
+class ChatPushEndpoints;
 class HttpServer;
 class Metrics;
 class PeriodicTask;
@@ -81,6 +82,8 @@ class TavrinServer {
     std::unique_ptr<RoomsEndpoint> _rooms;
     std::unique_ptr<HttpServer> _http;
     std::unique_ptr<PeriodicTask> _sweeper;
+    // /chat and /push, unless a test registered its own; after _http, so it goes first.
+    std::unique_ptr<ChatPushEndpoints> _chatPush;
     std::map<std::string, WebSocketEndpoint*> _endpoints;
 };
 

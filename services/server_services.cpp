@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "services/accounts.h"
+#include "services/friend_codes.h"
 #include "services/friends.h"
 #include "services/leaderboard.h"
 #include "services/login_rate_limiter.h"
@@ -33,6 +34,7 @@ ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std
     _leaderboard = std::make_unique<Leaderboard>(_storage);
     _players->OnStatisticsWritten([board = _leaderboard.get()] { board->NoteWrite(); });
     _friends = std::make_unique<Friends>(_storage);
+    _friendCodes = std::make_unique<FriendCodes>(_storage, _config);
     _titleData = std::make_unique<TitleData>(_storage);
 }
 

@@ -20,6 +20,7 @@ class Accounts;
 class Players;
 class Leaderboard;
 class Friends;
+class FriendCodes;
 class TitleData;
 
 class ServerServices {
@@ -37,6 +38,7 @@ class ServerServices {
     Players& GetPlayers() { return *_players; }
     Leaderboard& GetLeaderboard() { return *_leaderboard; }
     Friends& GetFriends() { return *_friends; }
+    FriendCodes& GetFriendCodes() { return *_friendCodes; }
     TitleData& GetTitleData() { return *_titleData; }
 
   private:
@@ -51,6 +53,7 @@ class ServerServices {
     std::unique_ptr<Players> _players;
     std::unique_ptr<Leaderboard> _leaderboard;
     std::unique_ptr<Friends> _friends;
+    std::unique_ptr<FriendCodes> _friendCodes;
     std::unique_ptr<TitleData> _titleData;
 };
 

@@ -17,6 +17,7 @@
 #include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
 #include "platform/backend/http_backend.h"
+#include "platform/chat/network_chat_client.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_directory.h"
 #include "platform/engine/main_queue.h"
@@ -29,12 +30,18 @@
 #include "platform/images/picture_downloader.h"
 #include "platform/net/url.h"
 #include "platform/net/web_client.h"
+#include "platform/notifications/desktop_notifications.h"
 #include "platform/purchases/http_purchases.h"
+#include "platform/push/network_push_messaging.h"
 #include "platform/rooms/network_rooms.h"
 #include "platform/rooms/room_network_settings.h"
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
+#include "social/invitation_manager.h"
+#include "social/messenger_manager.h"
+#include "social/notification_manager.h"
+#include "social/push_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
 #include "ui/quit_on_escape_or_back.h"
 
@@ -129,6 +136,15 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
         world.CreateObject("ResourceManager")->AddComponent<ResourceManager>();
     world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
     world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+    world.SetService<Chat::ChatClient>(std::make_shared<Chat::NetworkChatClient>(serverUrl));
+    world.CreateObject("MessengerManager")->AddComponent<MessengerManager>()->SetDebugKeys(options.debug);
+    world.CreateObject("InvitationManager")->AddComponent<InvitationManager>()->SetDebugKeys(options.debug);
+    world.SetService<Push::PushMessaging>(
+        std::make_shared<Push::NetworkPushMessaging>(world.Queue(), serverUrl));
+    world.SetService<Notifications::LocalNotifications>(
+        std::make_shared<Notifications::DesktopNotifications>(world.GetLog()));
+    world.CreateObject("NotificationManager")->AddComponent<NotificationManager>();
+    world.CreateObject("PushManager")->AddComponent<PushManager>();
     // The debug key S counts chips only when the client turns debugInput on with its debug flag.
     world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
 }

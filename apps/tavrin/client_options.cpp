@@ -42,7 +42,8 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
                  "Allow passwords over plain http to a server outside this machine (put TLS in front of a "
                  "remote server instead)");
     app.add_flag("--debug", options.debug,
-                 "Turn on the debugging keys (S counts chips as moved) and the preference wipe in Settings");
+                 "Turn on the debugging keys (S counts chips as moved, U cycles the chat status, M sends a "
+                 "test invitation) and the preference wipe in Settings");
     app.add_option("--tour", options.tour,
                    "Open every panel in turn with sample data, write one PNG per panel into DIR, and quit")
         ->type_name("DIR");

@@ -58,6 +58,19 @@ const std::vector<Migrations::Step>& Migrations::All() {
              "created_at BIGINT NOT NULL)",
              "CREATE INDEX store_purchases_pending ON store_purchases (player_id, consumed, created_at)",
          }},
+        {4,
+         {
+             // Friends by player code: each player's code, and the requests waiting for an answer.
+             "CREATE TABLE player_codes (player_id TEXT PRIMARY KEY REFERENCES players (player_id), "
+             "code TEXT NOT NULL UNIQUE)",
+             "CREATE TABLE friend_requests (from_id TEXT NOT NULL REFERENCES players (player_id), "
+             "to_id TEXT NOT NULL REFERENCES players (player_id), created_at BIGINT NOT NULL, "
+             "PRIMARY KEY (from_id, to_id))",
+             "CREATE INDEX friend_requests_by_target ON friend_requests (to_id, created_at)",
+             // What operators sent to every device; each server's push endpoint reads the new ones.
+             "CREATE TABLE push_messages (id BIGINT PRIMARY KEY, title TEXT NOT NULL, body TEXT NOT NULL, "
+             "channel_id TEXT NOT NULL, sent_at BIGINT NOT NULL)",
+         }},
     };
     return steps;
 }

@@ -1,0 +1,106 @@
+// Presence and private messages between game clients in one process: friends (and only friends)
+// see each other's status, a message arrives stamped with its sender and comes back as the echo,
+// a dropped connection is made again and the status published again.
+
+#include <gtest/gtest.h>
+
+#include "backend/backend_manager.h"
+#include "platform/chat/in_process_chat_client.h"
+#include "social/messenger_manager.h"
+#include "tests/social/social_fixture.h"
+
+namespace Tavrin::Testing {
+namespace {
+
+using Game::UserStatus;
+
+class MessengerTest : public SocialFixture {};
+
+TEST_P(MessengerTest, FriendsSeeStatusesAndStrangersDoNot) {
+    SocialPlayer& ann = NewPlayer("Ann");
+    SocialPlayer& bob = NewPlayer("Bob");
+    SocialPlayer& cid = NewPlayer("Cid");
+    MakeFriends(ann, bob);
+    Start(ann);
+    Start(bob);
+    Start(cid);
+
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(ann, bob) == UserStatus::Available; }));
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Available; }));
+    EXPECT_EQ(ann.messenger->Friends().size(), 1u);
+    EXPECT_TRUE(cid.messenger->Friends().empty());
+    EXPECT_EQ(ann.messenger->User().Id(), ann.id);
+    EXPECT_EQ(ann.messenger->User().Status(), UserStatus::Available) << "the player's own id is watched";
+
+    ann.messenger->UpdateMyStatus(UserStatus::Playing);
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Playing; }));
+    for (const auto& line : cid.client->world->GetLog().History())
+        EXPECT_EQ(line.find("OnStatusUpdate " + ann.id), std::string::npos) << "a stranger heard: " << line;
+
+    // A second log-in of the run changes nothing.
+    const auto before = ann.messenger->Users().size();
+    bool done = false;
+    {
+        Engine::World::Scope scope(*ann.client->world);
+        ann.client->manager->LogOut();
+        ann.client->manager->LogInAsGuest("", [&](const auto&) { done = true; });
+    }
+    EXPECT_TRUE(RunAll([&] { return done; }));
+    EXPECT_EQ(ann.messenger->Users().size(), before);
+}
+
+TEST_P(MessengerTest, APrivateMessageArrivesStampedAndComesBackAsTheEcho) {
+    SocialPlayer& ann = NewPlayer("Ann");
+    SocialPlayer& bob = NewPlayer("Bob");
+    SocialPlayer& cid = NewPlayer("Cid");
+    MakeFriends(ann, bob);
+    Start(ann);
+    Start(bob);
+    Start(cid);
+    ann.messenger->SendMessage(bob.id, "see you at the table");
+    const std::pair<std::string, std::string> expected{ann.id, "see you at the table"};
+    EXPECT_TRUE(RunAll([&] { return !bob.messages.empty() && !ann.messages.empty(); }));
+    EXPECT_EQ(bob.messages, std::vector{expected});
+    EXPECT_EQ(ann.messages, std::vector{expected});
+
+    // To a stranger: refused, and said so in the log; nothing arrives.
+    ann.messenger->SendMessage(cid.id, "hello?");
+    SettleAll();
+    EXPECT_TRUE(cid.messages.empty());
+}
+
+TEST_P(MessengerTest, ADroppedConnectionIsMadeAgainAndTheStatusPublishedAgain) {
+    SocialPlayer& ann = NewPlayer("Ann");
+    SocialPlayer& bob = NewPlayer("Bob");
+    MakeFriends(ann, bob);
+    Start(ann);
+    Start(bob);
+    ann.messenger->UpdateMyStatus(UserStatus::Playing);
+    ASSERT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Playing; }));
+
+    if (!ann.inProcessChat)
+        GTEST_SKIP() << "the socket tests of the server break connections";
+    ann.inProcessChat->DropConnection();
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Offline; }));
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Playing; }))
+        << "back after the pause";
+    ann.messenger->SendMessage(bob.id, "back");
+    EXPECT_TRUE(RunAll([&] { return !bob.messages.empty(); }));
+}
+
+TEST_P(MessengerTest, WithoutAChatClientPublishingAndSendingOnlyLog) {
+    SocialPlayer& ann = NewPlayer("Ann", false);
+    Start(ann);
+    EXPECT_TRUE(ann.messenger->Initialized());
+    EXPECT_EQ(ann.messenger->ChatClient(), nullptr);
+    ann.messenger->UpdateMyStatus(UserStatus::Playing);
+    ann.messenger->SendMessage("somebody", "hi");
+    const auto& log = ann.client->world->GetLog().History();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Update Status: False (no chat client)"), log.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, MessengerTest, ::testing::Values(Adapter::InProcess, Adapter::Http),
+                         AdapterName);
+
+}  // namespace
+}  // namespace Tavrin::Testing

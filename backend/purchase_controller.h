@@ -7,9 +7,10 @@
 #include <vector>
 
 // The purchase controller as the resource manager sees it: registers the chip products with the
-// in-app purchase service, gives their prices and buys them. The store builds the real one and
-// puts its Factory in the world's local state (World::GetOrCreate<PurchaseController::Factory>);
-// the resource manager creates the controller with it when it starts.
+// in-app purchase service, gives their prices and buys them. When it starts, the resource manager
+// creates the controller with the Factory in the world's local state
+// (World::GetOrCreate<PurchaseController::Factory>) when a test put one there, else a Purchaser
+// over the world's PurchaseService when the client registered one.
 class PurchaseController {
   public:
     struct Factory {

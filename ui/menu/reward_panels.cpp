@@ -52,9 +52,8 @@ LeaderBoardTileUI* LeaderRow(Engine::GameObject& content, int index) {
     UiFactory::RectOf(*row).Place({0.5f, 0}, {0.5f, 0}, {0, y}, {BOARD_WIDTH - 80, ROW_HEIGHT - 4});
     Plate(*row, index % 2 ? UiTheme::TRACK.WithAlpha(0.06f) : UiTheme::TRACK.WithAlpha(0.12f));
     Engine::GameObject* mine = UiFactory::Element(world, row, "MineEffect");
-    Engine::Image* mark = Plate(*mine, UiTheme::RIM.WithAlpha(0.22f));
-    mark->borderWidth = 2;
-    mark->borderColor = UiTheme::RIM;
+    // A border is drawn under the fill, so the mark is a tint alone.
+    Plate(*mine, UiTheme::RIM.WithAlpha(0.3f));
     Engine::Text* no = Cell(*row, "NoTxt", Engine::TextAlign::Right, 10, 50, UiTheme::BODY, true);
     Engine::Text* name = Cell(*row, "NameTxt", Engine::TextAlign::Left, 90, 360, UiTheme::BODY);
     Engine::Text* coins = Cell(*row, "CoinTxt", Engine::TextAlign::Right, 460, 160, UiTheme::TITLE);
@@ -90,7 +89,8 @@ RoyaltyTileUI* RoyaltyTile(Engine::GameObject& content, int index) {
     plate->borderWidth = 2;
     plate->borderColor = UiTheme::RIM.WithAlpha(0.5f);
     Engine::GameObject* today = UiFactory::Element(world, object, "TodayEffect");
-    Engine::Image* glow = Plate(*today, UiTheme::RIM.WithAlpha(0.18f));
+    // Opaque, because the border is drawn under the fill.
+    Engine::Image* glow = Plate(*today, Engine::Rgba{0.16f, 0.27f, 0.21f, 1});
     glow->borderWidth = 3;
     glow->borderColor = UiTheme::RIM;
     auto text = [&](const std::string& name, float y, float size, Engine::Rgba color, bool bold) {

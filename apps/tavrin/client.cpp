@@ -32,6 +32,7 @@
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
+#include "ui/menu/reward_panels.h"
 #include "ui/menu/social_sign_in_panel.h"
 #include "ui/quit_on_escape_or_back.h"
 
@@ -61,6 +62,7 @@ class QueueWake {
 };
 
 void RegisterScenes(Engine::World& world, const ClientOptions& options, Engine::Renderer& renderer) {
+    world.GetOrCreate<MainMenuExtras>().add = Menu::AddRewardAndStorePanels;
     world.RegisterScene("MainMenu", BuildMainMenuScene);
     TableEntryOptions table;
     table.autoPlay = options.autoplay;

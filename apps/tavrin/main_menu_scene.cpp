@@ -64,6 +64,8 @@ void BuildMainMenuScene(Engine::World& world) {
     });
 
     Menu::UIManager* manager = Menu::BuildHomeScreen(*menu);
+    if (auto* extras = world.Find<MainMenuExtras>(); extras && extras->add)
+        extras->add(*menu, *manager);
     if (Menu::MainMenuPanel* home = manager->MainMenuPanel())
         home->SetTableOpener([&world](bool multiPlayer, const std::string& roomInfoId) {
             OpenTable(world, multiPlayer, roomInfoId);

@@ -16,7 +16,9 @@
 #include "apps/tavrin/table_entry.h"
 #include "apps/tavrin/tour_registry.h"
 #include "backend/backend_manager.h"
+#include "backend/date_ticks.h"
 #include "backend/resource_manager.h"
+#include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
 #include "platform/backend/in_process_backend.h"
 #include "platform/backend/packaged_title_data.h"
@@ -24,16 +26,19 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_queue.h"
+#include "platform/engine/preference_store.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
+#include "platform/purchases/in_process_purchases.h"
 #include "platform/social/in_process_social_sdk.h"
 #include "server/tavrin_server.h"
 #include "services/server_services.h"
 #include "services/service_config.h"
 #include "services/social_network.h"
+#include "ui/menu/reward_panels.h"
 #include "ui/menu/social_sign_in_panel.h"
 #include "ui/show_hidable.h"
 
@@ -45,6 +50,7 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 TourRegistry AllSteps() {
     TourRegistry registry;
     AddMenuTourSteps(registry);
+    AddStoreTourSteps(registry);
     AddTableTourSteps(registry);
     return registry;
 }
@@ -146,6 +152,15 @@ int RunTour(const ClientOptions& options) {
         social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
         world.SetService<SocialSdk>(social);
         world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
+        world.SetService<PurchaseService>(
+            std::make_shared<InProcessPurchases>(world.Queue(), server.GetServices(), [&world] {
+                auto* backend = dynamic_cast<InProcessBackend*>(world.GetService<BackendService>());
+                return backend ? backend->Ticket() : std::string();
+            }));
+        world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
+        // Collected today, so that the log-in of the tour opens no bonus over the home screen.
+        world.Prefs().SetString("LastRewardTime", std::to_string(DateTicks::Now(world)));
+        world.GetOrCreate<MainMenuExtras>().add = Menu::AddRewardAndStorePanels;
         world.RegisterScene("MainMenu", BuildMainMenuScene);
         SetUpTableEntry(world, {.autoPlay = true, .pictureScale = renderer->PixelScale()});
         world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);

@@ -10,9 +10,14 @@ namespace Menu {
 class LeadersBoardPanel;
 class DailyRewardPanel;
 class RoyaltyBonusPanel;
+class UIManager;
 
 LeadersBoardPanel* BuildLeadersBoardPanel(Engine::GameObject& parent);
 DailyRewardPanel* BuildDailyRewardPanel(Engine::GameObject& parent);
 RoyaltyBonusPanel* BuildRoyaltyBonusPanel(Engine::GameObject& parent);
+
+// Builds these three and the chip store over the menu and hands them to the menu's manager (the
+// reward panels with their checks for a reward waiting), the shared interface and the chip offer.
+void AddRewardAndStorePanels(Engine::GameObject& menu, UIManager& manager);
 
 }  // namespace Menu

@@ -7,8 +7,6 @@
 #include "ui/menu/store_tile_ui.h"
 #include "ui/ui_theme.h"
 
-namespace Menu {
-
 namespace {
 
 constexpr Engine::Rgba ERROR_RED{1, 0.45f, 0.4f, 1};
@@ -67,5 +65,3 @@ void StorePanel::TileUIOnClicked(StoreTileUI* tile) {
             panel->SetStatus(FailureText(), true);
     });
 }
-
-}  // namespace Menu

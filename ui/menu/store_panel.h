@@ -17,8 +17,6 @@ namespace Engine {
 class Text;
 }
 
-namespace Menu {
-
 class StoreTileUI;
 
 class StorePanel : public ShowHidable {
@@ -41,5 +39,3 @@ class StorePanel : public ShowHidable {
     Engine::Handle<Engine::Text> _statusTxt;
     std::set<std::string> _buying;
 };
-
-}  // namespace Menu

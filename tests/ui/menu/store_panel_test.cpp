@@ -93,6 +93,7 @@ TEST_P(StorePanelTest, ADoubleTapBuysOnceAndAFailureIsShownInRed) {
     EXPECT_GT(status->color.r, status->color.g) << "in red";
 
     LogIn();
+    world->Tick(1.0);
     const int before = ResourceManager::Coins();
     first->OnPointerClick();
     first->OnPointerClick();
@@ -102,7 +103,14 @@ TEST_P(StorePanelTest, ADoubleTapBuysOnceAndAFailureIsShownInRed) {
     EXPECT_EQ(ResourceManager::Coins(), before + 100000);
     EXPECT_EQ(status->text, "+100 K chips. Thank you!");
 
+    // The rest of a double click that came after a fast answer buys nothing either.
+    first->OnPointerClick();
+    EXPECT_FALSE(panel->Buying("chips_100k"));
+    Settle(*client);
+    EXPECT_EQ(ResourceManager::Coins(), before + 100000);
+
     // The panel closed before the answer: the chips still arrive, once.
+    world->Tick(1.0);
     first->OnPointerClick();
     panel->Hide(false, nullptr);
     Settle(*client);

@@ -68,10 +68,15 @@ LeaderBoardTileUI* LeaderRow(Engine::GameObject& content, int index) {
     // A border is drawn under the fill, so the mark is a tint alone.
     Plate(*mine, UiTheme::RIM.WithAlpha(0.3f));
     Engine::Text* no = Cell(*row, "NoTxt", Engine::TextAlign::Right, 10, 50, UiTheme::BODY, true);
-    Engine::Text* name = Cell(*row, "NameTxt", Engine::TextAlign::Left, 90, 360, UiTheme::BODY);
+    Engine::GameObject* picture = UiFactory::Element(world, row, "Img");
+    UiFactory::RectOf(*picture).Place({0, 0.5f}, {0, 0.5f}, {84, 0}, {32, 32});
+    auto* img = picture->AddComponent<Engine::Image>();
+    img->cornerRadius = 16;
+    img->raycastTarget = false;
+    Engine::Text* name = Cell(*row, "NameTxt", Engine::TextAlign::Left, 130, 320, UiTheme::BODY);
     Engine::Text* coins = Cell(*row, "CoinTxt", Engine::TextAlign::Right, 460, 160, UiTheme::TITLE);
     auto* tile = row->AddComponent<LeaderBoardTileUI>();
-    tile->SetParts(name, no, coins, mine);
+    tile->SetParts(name, no, coins, mine, img);
     row->SetActive(index < ROWS_PER_PAGE);
     return tile;
 }

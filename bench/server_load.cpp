@@ -1,12 +1,18 @@
 // Load program for tavrin-server: fills a database with a million ranked players, then drives a
-// server over HTTP with keep-alive connections and prints, for each number of connections, device
-// log-ins per second and the 50th and 99th percentile latency of the top-100 leaderboard read.
+// server over HTTP with keep-alive connections. Each measurement prints rows of one table
+// (database, measurement, condition, figure); every figure is the median of --rounds rounds.
+//   --measure table    for each number of connections: device log-ins per second and the top-100
+//                      read's rate and 50th/99th percentile latency
+//   --measure logins   device log-ins per second at --connections (one number)
+//   --measure reads    the top-100 read's 50th/99th percentile at each of --connections
+//   --measure email    --email-clients clients logging in by e-mail without pause, while one
+//                      connection each times /health and the top-100 read; e-mail log-ins per second
 // The server runs in process, or is a tavrin-server of its own (--port) so that the two can be
 // pinned to separate processors; scripts/bench-server does that.
 //
 //   tavrin-server-load [--database CONNINFO] [--players N] [--connections 1,8,32,64] [--seconds S]
 //   tavrin-server-load --seed-only --data-dir DIR [--database CONNINFO] [--players N]
-//   tavrin-server-load --port P [--label NAME] [--connections ...] [--seconds S]
+//   tavrin-server-load --port P [--label NAME] [--measure M] [--connections ...] [--seconds S]
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -16,10 +22,14 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -56,13 +66,18 @@ class Connection {
         http::write(_stream, request);
         http::response<http::string_body> response;
         http::read(_stream, _buffer, response);
+        auto retry = response[http::field::retry_after];
+        _retryAfter = retry.empty() ? 0 : std::atoi(std::string(retry).c_str());
         return {static_cast<int>(response.result_int()), std::move(response.body())};
     }
+    // The last answer's Retry-After in seconds, 0 without one.
+    int RetryAfter() const { return _retryAfter; }
 
   private:
     net::io_context _io;
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
+    int _retryAfter = 0;
 };
 
 void Seed(Tavrin::Services::Storage& storage, std::int64_t players) {
@@ -95,69 +110,28 @@ double Percentile(std::vector<double>& values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
 }
 
-template <class F>
-std::vector<double> Drive(int connections, double seconds, F&& request) {
-    std::vector<std::vector<double>> latencies(connections);
-    std::vector<std::thread> threads;
-    std::atomic<bool> go{false};
-    auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (int c = 0; c < connections; ++c) {
-        threads.emplace_back([&, c] {
-            auto state = request.Prepare(c);
-            while (!go)
-                std::this_thread::yield();
-            for (int i = 0; Clock::now() < deadline; ++i) {
-                auto start = Clock::now();
-                request.Run(state, c, i);
-                latencies[c].push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            }
-        });
-    }
-    go = true;
-    for (auto& thread : threads)
-        thread.join();
-    std::vector<double> all;
-    for (auto& list : latencies)
-        all.insert(all.end(), list.begin(), list.end());
-    return all;
-}
-
-struct DeviceLogIn {
-    std::uint16_t port;
-    std::string run;
-    struct State {
-        std::unique_ptr<Connection> connection;
-    };
-    State Prepare(int) { return {std::make_unique<Connection>(port)}; }
-    void Run(State& state, int c, int i) {
-        auto body =
-            nlohmann::json{{"deviceId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)}};
-        if (state.connection->Send(http::verb::post, "/api/auth/device", body.dump(), "").first != 200)
-            throw std::runtime_error("device log-in failed");
-    }
-};
-
-// The reads are driven without a thread per connection: a few event loops each keep their share
+// Requests are driven without a thread per connection: a few event loops each keep their share
 // of the connections busy, so that at 64 connections the latency measured is the server's and not
-// the load program's threads waiting for a processor.
-class AsyncReader : public std::enable_shared_from_this<AsyncReader> {
+// the load program's threads waiting for a processor. `next(i)` makes the connection's i-th
+// request.
+using RequestMaker = std::function<http::request<http::string_body>(int)>;
+
+class AsyncDriver : public std::enable_shared_from_this<AsyncDriver> {
   public:
-    AsyncReader(net::io_context& io, std::uint16_t port, const std::string& path, const std::string& ticket,
-                Clock::time_point deadline, std::vector<double>& latencies)
-        : _stream(io), _deadline(deadline), _latencies(latencies) {
+    AsyncDriver(net::io_context& io, std::uint16_t port, RequestMaker next, Clock::time_point deadline,
+                std::vector<double>& latencies)
+        : _stream(io), _next(std::move(next)), _deadline(deadline), _latencies(latencies) {
         _stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         _stream.socket().set_option(tcp::no_delay(true));
-        _request = {http::verb::get, path, 11};
-        _request.set(http::field::host, "127.0.0.1");
-        _request.set(http::field::authorization, "Bearer " + ticket);
-        _request.keep_alive(true);
     }
     void Next() {
         if (Clock::now() >= _deadline)
             return;
         _started = Clock::now();
+        _request = _next(_count++);
+        _request.set(http::field::host, "127.0.0.1");
+        _request.keep_alive(true);
+        _request.prepare_payload();
         http::async_write(_stream, _request, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec)
                 throw std::runtime_error("write failed: " + ec.message());
@@ -165,7 +139,8 @@ class AsyncReader : public std::enable_shared_from_this<AsyncReader> {
             http::async_read(
                 self->_stream, self->_buffer, self->_response, [self](beast::error_code ec, std::size_t) {
                     if (ec || self->_response.result_int() != 200)
-                        throw std::runtime_error("read failed");
+                        throw std::runtime_error("request failed: " +
+                                                 std::to_string(self->_response.result_int()));
                     self->_latencies.push_back(
                         std::chrono::duration<double, std::milli>(Clock::now() - self->_started).count());
                     self->Next();
@@ -176,15 +151,17 @@ class AsyncReader : public std::enable_shared_from_this<AsyncReader> {
   private:
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
-    http::request<http::empty_body> _request;
+    RequestMaker _next;
+    int _count = 0;
+    http::request<http::string_body> _request;
     http::response<http::string_body> _response;
     Clock::time_point _deadline, _started;
     std::vector<double>& _latencies;
 };
 
-std::vector<double> DriveReads(std::uint16_t port, const std::string& path,
-                               const std::vector<std::string>& tickets, int loops, double seconds) {
-    int connections = static_cast<int>(tickets.size());
+// Drives `connections` connections for `seconds`; returns every request's latency in ms.
+std::vector<double> DriveAsync(std::uint16_t port, int connections,
+                               const std::function<RequestMaker(int)>& maker, int loops, double seconds) {
     loops = std::max(1, std::min(loops, connections));
     std::vector<std::vector<double>> latencies(connections);
     std::vector<std::unique_ptr<net::io_context>> contexts;
@@ -192,10 +169,8 @@ std::vector<double> DriveReads(std::uint16_t port, const std::string& path,
         contexts.push_back(std::make_unique<net::io_context>());
     auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (int c = 0; c < connections; ++c) {
-        std::make_shared<AsyncReader>(*contexts[c % loops], port, path, tickets[c], deadline, latencies[c])
-            ->Next();
-    }
+    for (int c = 0; c < connections; ++c)
+        std::make_shared<AsyncDriver>(*contexts[c % loops], port, maker(c), deadline, latencies[c])->Next();
     std::vector<std::thread> threads;
     for (auto& context : contexts)
         threads.emplace_back([&context] { context->run(); });
@@ -207,36 +182,201 @@ std::vector<double> DriveReads(std::uint16_t port, const std::string& path,
     return all;
 }
 
+std::function<RequestMaker(int)> Reads(const std::string& path, const std::vector<std::string>& tickets) {
+    return [path, tickets](int c) -> RequestMaker {
+        return [path, ticket = tickets[c]](int) {
+            http::request<http::string_body> request{http::verb::get, path, 11};
+            request.set(http::field::authorization, "Bearer " + ticket);
+            return request;
+        };
+    };
+}
+
+std::vector<double> DriveReads(std::uint16_t port, const std::string& path,
+                               const std::vector<std::string>& tickets, int loops, double seconds) {
+    return DriveAsync(port, static_cast<int>(tickets.size()), Reads(path, tickets), loops, seconds);
+}
+
+// Each request a first log-in of a new device.
+std::function<RequestMaker(int)> DeviceLogIns(const std::string& run) {
+    return [run](int c) -> RequestMaker {
+        return [run, c](int i) {
+            http::request<http::string_body> request{http::verb::post, "/api/auth/device", 11};
+            request.body() = nlohmann::json{{"deviceId", "load-" + run + "-" + std::to_string(c) + "-" +
+                                                             std::to_string(i)}}
+                                 .dump();
+            return request;
+        };
+    };
+}
+
+std::vector<std::string> Tickets(std::uint16_t port, const std::string& run, int count) {
+    std::vector<std::string> tickets;
+    for (int c = 0; c < count; ++c) {
+        auto body = nlohmann::json{{"deviceId", "reader-" + run + "-" + std::to_string(c)}};
+        auto reply = Connection(port).Send(http::verb::post, "/api/auth/device", body.dump(), "");
+        tickets.push_back(nlohmann::json::parse(reply.second)["ticket"]);
+    }
+    return tickets;
+}
+
+std::string Run() {
+    std::random_device random;
+    return std::to_string(random()) + "-" + std::to_string(random());
+}
+
+void Row(const std::string& label, const std::string& measurement, const std::string& condition,
+         const std::string& figure) {
+    std::cout << "| " << label << " | " << measurement << " | " << condition << " | " << figure << " |"
+              << std::endl;
+}
+
+std::string Fixed(double value, int digits = 2) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(digits);
+    text << value;
+    return text.str();
+}
+
+// Median of the rounds of `round`, each giving one figure per slot.
+template <class F>
+std::vector<double> Medians(int rounds, F&& round) {
+    std::vector<std::vector<double>> figures;
+    for (int r = 0; r < std::max(1, rounds); ++r) {
+        auto got = round();
+        figures.resize(got.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            figures[i].push_back(got[i]);
+    }
+    std::vector<double> medians;
+    for (auto& list : figures)
+        medians.push_back(Percentile(list, 0.5));
+    return medians;
+}
+
+void MeasureLogIns(const std::string& label, std::uint16_t port, int connections, double seconds, int loops,
+                   int rounds, const std::string& condition) {
+    auto rate = Medians(rounds, [&] {
+        auto logins = DriveAsync(port, connections, DeviceLogIns(Run()), loops, seconds);
+        return std::vector<double>{logins.size() / seconds};
+    });
+    Row(label, "device log-ins/s", condition, std::to_string(static_cast<long>(rate[0])));
+}
+
+void MeasureReads(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
+                  double seconds, const std::string& path, int loops, int rounds) {
+    for (int count : connections) {
+        auto tickets = Tickets(port, Run(), count);
+        DriveReads(port, path, tickets, loops, 0.5);  // warm the page
+        auto figures = Medians(rounds, [&] {
+            auto reads = DriveReads(port, path, tickets, loops, seconds);
+            return std::vector<double>{Percentile(reads, 0.5), Percentile(reads, 0.99)};
+        });
+        Row(label, "top-100 p50 / p99 ms", std::to_string(count) + " connections",
+            Fixed(figures[0]) + " / " + Fixed(figures[1]));
+    }
+}
+
+// `clients` threads log in by e-mail without pause (a 503 for a full hashing queue is retried
+// after its Retry-After) while two more time /health and the top-100 read one request at a time.
+void MeasureEmail(const std::string& label, std::uint16_t port, int clients, double seconds,
+                  const std::string& path, int rounds) {
+    const std::string password = "load-password-1";
+    std::string run = Run();
+    std::vector<std::string> emails;
+    {
+        std::vector<std::thread> registering;
+        std::mutex mutex;
+        for (int t = 0; t < 8; ++t)
+            registering.emplace_back([&, t] {
+                Connection connection(port);
+                for (int c = t; c < clients; c += 8) {
+                    std::string email = "load-" + run + "-" + std::to_string(c) + "@example.com";
+                    auto body =
+                        nlohmann::json{{"displayName", "Load"}, {"email", email}, {"password", password}};
+                    for (;;) {
+                        auto reply = connection.Send(http::verb::post, "/api/auth/register", body.dump(), "");
+                        if (reply.first == 200)
+                            break;
+                        if (reply.first != 503)
+                            throw std::runtime_error("registration failed: " + reply.second);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    std::lock_guard lock(mutex);
+                    emails.push_back(email);
+                }
+            });
+        for (auto& thread : registering)
+            thread.join();
+    }
+    auto ticket = Tickets(port, run, 1)[0];
+    auto figures = Medians(rounds, [&] {
+        std::atomic<bool> stop{false};
+        std::atomic<long> logins{0}, busy{0};
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                Connection connection(port);
+                auto body = nlohmann::json{{"email", emails[c]}, {"password", password}}.dump();
+                while (!stop) {
+                    auto reply = connection.Send(http::verb::post, "/api/auth/email", body, "");
+                    if (reply.first == 200) {
+                        ++logins;
+                    } else if (reply.first == 503) {
+                        // As a client should: come back when told.
+                        ++busy;
+                        std::this_thread::sleep_for(
+                            std::chrono::seconds(std::max(1, connection.RetryAfter())));
+                    } else {
+                        throw std::runtime_error("e-mail log-in failed: " + reply.second);
+                    }
+                }
+            });
+        // Let the burst fill the hashing pool first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto timed = [&](const std::string& target, const std::string& withTicket) {
+            std::vector<double> latencies;
+            Connection connection(port);
+            auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(seconds));
+            while (Clock::now() < deadline) {
+                auto start = Clock::now();
+                if (connection.Send(http::verb::get, target, "", withTicket).first != 200)
+                    throw std::runtime_error(target + " failed");
+                latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            return latencies;
+        };
+        long before = logins;
+        std::vector<double> health, reads;
+        std::thread healthThread([&] { health = timed("/health", ""); });
+        reads = timed(path, ticket);
+        healthThread.join();
+        double rate = (logins - before) / seconds;
+        stop = true;
+        for (auto& thread : threads)
+            thread.join();
+        return std::vector<double>{rate,
+                                   static_cast<double>(busy.load()),
+                                   Percentile(health, 0.5),
+                                   Percentile(health, 0.99),
+                                   Percentile(reads, 0.5),
+                                   Percentile(reads, 0.99)};
+    });
+    std::string during = "during " + std::to_string(clients) + " e-mail log-ins";
+    Row(label, "e-mail log-ins/s", std::to_string(clients) + " clients",
+        std::to_string(static_cast<long>(figures[0])) + " (" + std::to_string(static_cast<long>(figures[1])) +
+            " answered busy)");
+    Row(label, "/health p50 / p99 ms", during, Fixed(figures[2]) + " / " + Fixed(figures[3]));
+    Row(label, "top-100 p50 / p99 ms", during, Fixed(figures[4]) + " / " + Fixed(figures[5]));
+}
+
 void Measure(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
              double seconds, const std::string& path, int loops, int rounds) {
-    std::random_device random;
-    std::string run = std::to_string(random());
-    std::cout << "| database | connections | device log-ins/s | top-100 reads/s | top-100 p50 ms | top-100 "
-                 "p99 ms |\n"
-              << "|---|---|---|---|---|---|\n";
     for (int count : connections) {
-        DeviceLogIn login{port, run + "-" + std::to_string(count)};
-        auto logins = Drive(count, seconds, login);
-        std::vector<std::string> tickets;
-        for (int c = 0; c < count; ++c) {
-            auto body = nlohmann::json{
-                {"deviceId", "reader-" + run + "-" + std::to_string(count) + "-" + std::to_string(c)}};
-            auto reply = Connection(port).Send(http::verb::post, "/api/auth/device", body.dump(), "");
-            tickets.push_back(nlohmann::json::parse(reply.second)["ticket"]);
-        }
-        DriveReads(port, path, tickets, loops, 0.5);  // warm the page
-        // On a shared machine one round can catch a neighbour's burst: each figure is the median
-        // of the rounds.
-        std::vector<double> rates, p50s, p99s;
-        for (int round = 0; round < std::max(1, rounds); ++round) {
-            auto reads = DriveReads(port, path, tickets, loops, seconds);
-            rates.push_back(reads.size() / seconds);
-            p50s.push_back(Percentile(reads, 0.5));
-            p99s.push_back(Percentile(reads, 0.99));
-        }
-        std::cout << "| " << label << " | " << count << " | " << static_cast<long>(logins.size() / seconds)
-                  << " | " << static_cast<long>(Percentile(rates, 0.5)) << " | " << Percentile(p50s, 0.5)
-                  << " | " << Percentile(p99s, 0.5) << " |" << std::endl;
+        MeasureLogIns(label, port, count, seconds, loops, rounds, std::to_string(count) + " connections");
+        MeasureReads(label, port, {count}, seconds, path, loops, rounds);
     }
 }
 
@@ -254,6 +394,9 @@ int main(int argc, char** argv) {
     std::string path = "/api/leaderboard/Coins?start=0&max=100";
     int loops = 4;
     int rounds = 3;
+    std::string measure = "table";
+    std::string condition;
+    int emailClients = 200;
     app.add_option("--database", database,
                    "libpq connection string for PostgreSQL (default: SQLite in the data folder)");
     app.add_option("--data-dir", dataDir, "Data folder (default: a temporary one)");
@@ -267,12 +410,31 @@ int main(int argc, char** argv) {
     app.add_option("--read-path", path, "What the read measurement asks for (default the top 100)");
     app.add_option("--load-threads", loops, "Event loops that drive the reads");
     app.add_option("--rounds", rounds, "Read measurements per connection count; the median is shown");
+    app.add_option("--measure", measure, "table, logins, reads or email")
+        ->check(CLI::IsMember({"table", "logins", "reads", "email"}));
+    app.add_option("--condition", condition, "What the log-in figure is measured under, for the table");
+    app.add_option("--email-clients", emailClients, "Clients logging in by e-mail at once");
+    bool header = false;
+    app.add_flag("--header", header, "Print the table's header first");
     app.add_flag("--seed-only", seedOnly, "Fill the database and stop");
     CLI11_PARSE(app, argc, argv);
     if (label.empty())
         label = database.empty() ? "SQLite" : "PostgreSQL";
+    auto run = [&](std::uint16_t on) {
+        if (header)
+            std::cout << "| database | measurement | condition | figure |\n|---|---|---|---|\n";
+        if (measure == "logins")
+            MeasureLogIns(label, on, connections.at(0), seconds, loops, rounds,
+                          condition.empty() ? std::to_string(connections.at(0)) + " connections" : condition);
+        else if (measure == "reads")
+            MeasureReads(label, on, connections, seconds, path, loops, rounds);
+        else if (measure == "email")
+            MeasureEmail(label, on, emailClients, seconds, path, rounds);
+        else
+            Measure(label, on, connections, seconds, path, loops, rounds);
+    };
     if (port > 0) {
-        Measure(label, static_cast<std::uint16_t>(port), connections, seconds, path, loops, rounds);
+        run(static_cast<std::uint16_t>(port));
         return 0;
     }
 
@@ -305,7 +467,7 @@ int main(int argc, char** argv) {
     Tavrin::Server::TavrinServer server(options);
     std::uint16_t serverPort = server.Start();
     seed(server.GetServices().GetStorage());
-    Measure(label, serverPort, connections, seconds, path, loops, rounds);
+    run(serverPort);
     server.Stop();
     if (temporary) {
         std::error_code ec;

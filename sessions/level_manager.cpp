@@ -3,13 +3,20 @@
 #include <algorithm>
 
 #include "backend/resource_manager.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/rooms/room_service.h"
 #include "sessions/game_manager.h"
+#include "table/banker.h"
 #include "table/player.h"
 #include "table/seat_slots.h"
 
 namespace Tavrin {
+
+namespace {
+constexpr const char* NO_BANKER = "Player Not Found Something went Wrong";
+}
 
 void LevelManager::Awake() {
     Rooms::NetworkSingletonInScene<LevelManager>::Awake();
@@ -68,6 +75,48 @@ void LevelManager::StopGameStarterCounter() {
     StopAllCoroutines();
     _counting = false;
     SetCurrentState(State::Waiting);
+}
+
+int LevelManager::CountAvailable() const {
+    int count = 0;
+    for (auto* seat : Players())
+        if (seat && seat->Status() == PlayerStatus::Available)
+            ++count;
+    return count;
+}
+
+Player* LevelManager::FindBanker(bool nextPlayer) {
+    const auto seats = Players();
+    auto* banker = Banker::Instance(GetWorld());
+    Player* current = banker ? banker->Player() : nullptr;
+    if (!nextPlayer || !current) {
+        std::vector<Player*> candidates;
+        for (auto* seat : seats)
+            if (CanHoldBank(seat, seats))
+                candidates.push_back(seat);
+        if (candidates.empty()) {
+            GetWorld().GetLog().Write(NO_BANKER);
+            return nullptr;
+        }
+        return candidates[static_cast<std::size_t>(
+            GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size())))];
+    }
+    const int n = static_cast<int>(seats.size());
+    const auto at = std::find(seats.begin(), seats.end(), current);
+    const int b = at == seats.end() ? 0 : static_cast<int>(at - seats.begin());
+    for (int k = 1; k <= n; ++k) {
+        Player* seat = seats[static_cast<std::size_t>((b + k) % n)];
+        if (CanHoldBank(seat, seats))
+            return seat;
+    }
+    GetWorld().GetLog().Write(NO_BANKER);
+    return nullptr;
+}
+
+void LevelManager::StopCounter() {
+    if (_counter.IsRunning())
+        StopCoroutine(_counter);
+    _counting = false;
 }
 
 void LevelManager::StopTable() {

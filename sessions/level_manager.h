@@ -55,6 +55,10 @@ class LevelManager : public Rooms::NetworkSingletonInScene<LevelManager> {
     // The banker-holding rule over the given seats (the candidate among them or not).
     bool CanBet(const Player* seat) const;
     bool CanHoldBank(const Player* seat, const std::vector<Player*>& seats) const;
+    // The banker seat among the seat array's: at random among those that can hold the bank, or
+    // (nextPlayer) the next one in seat order after the current banker. None, with the log line
+    // "Player Not Found Something went Wrong", when no seat can.
+    Player* FindBanker(bool nextPlayer);
 
     // Raised when play at this table stops for good (the game-over state).
     Engine::Event<> TableOver;
@@ -63,6 +67,10 @@ class LevelManager : public Rooms::NetworkSingletonInScene<LevelManager> {
     void Awake() override;
     // Play at this table has stopped: the game-over state.
     void StopTable();
+    int CountAvailable() const;
+    // Stops the restart countdown alone, leaving the state as it is.
+    void StopCounter();
+    bool Counting() const { return _counting; }
 
     std::vector<Engine::Handle<Player>> players;
 

@@ -430,15 +430,17 @@ void Banker::PushBankerAndPlayer(BetResultMethod method, int playerId) {
 // --- departures
 
 void Banker::OnPlayerLeftRoom(const Rooms::RoomPlayer& player) {
-    if (!IsPlayer() || !Playing())
+    // Wherever the round runs, a computer-played banker's included.
+    if (!RunsRound() || !Playing())
         return;
     const int id = player.ActorNumber;
-    if (CurrentPlayerAndBets().HasBet(id))
-        BankerWinBet(BetResultMethod::Disconnect, id);
-    for (const auto& handle : _otherPlayers)
-        if (auto* seat = handle.Get(); seat && seat->OwnerActorNumber() == id)
-            if (auto* rooms = RoomService())
-                rooms->Destroy(&seat->GetGameObject());
+    // Every open bet whose seat has gone: the leaver's own and its fake seats'.
+    const PlayerAndBets bets = CurrentPlayerAndBets();
+    for (const auto& entry : bets.Entries()) {
+        auto* seat = OtherPlayerWithId(entry.playerId);
+        if (entry.playerId == id || !seat || seat->OwnerActorNumber() == id)
+            BankerWinBet(BetResultMethod::Disconnect, entry.playerId);
+    }
     CheckAndCompleteTheGame();
 }
 

@@ -358,7 +358,9 @@ void Player::ResetForNextGame() {
     SetCards(std::nullopt);
     SetIsBanker(false);
     SetTurning(false);
+    _sendingReset = true;
     _protocol.Send<M::ResetForNextGameRPC>();
+    _sendingReset = false;
 }
 
 // --- local steps

@@ -154,6 +154,8 @@ class Player : public Engine::Component {
     std::string _avatarUrl;
     int _id = 0;
     bool _showCards = false;
+    // True while this client sends the reset, which it alone writes out.
+    bool _sendingReset = false;
 
     Model::JackHand _hand;
     int _points = 0;

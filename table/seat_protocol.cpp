@@ -1,5 +1,6 @@
 #include "table/seat_protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,7 @@ void SeatProtocol::Register(typename Message::template Receiver<SeatProtocol> re
                                             std::to_string(_seat._id));
             return;
         }
+        _sender = info.SenderActorNumber;
         if (!Message::Deliver(*this, receiver, args))
             LogBadArguments(Message::Text);
     });
@@ -137,10 +139,22 @@ void SeatProtocol::SetPlayerBalance(std::int32_t balance) {
     if (balance == _seat._balance)
         return;
     _seat._balance = balance;
-    if (_seat._localPlayer) {
-        ResourceManager::EarnCoins(_seat.GetWorld(), balance - _seat._lastUpdateChips);
-        _seat._lastUpdateChips = balance;
+    if (!_seat._localPlayer)
+        return;
+    // Another client may move the device's chips only as far as the seat's bet allows: a loss no
+    // larger than the bet, a win no larger than twice it.
+    long long change = static_cast<long long>(balance) - _seat._lastUpdateChips;
+    if (auto* rooms = RoomService(); rooms && _sender != rooms->LocalActorNumber()) {
+        const long long bet = _seat._betAmount;
+        const long long bounded = std::clamp(change, -bet, 2 * bet);
+        if (bounded != change)
+            _seat.GetWorld().GetLog().Write("Coins Change Refused: " + std::to_string(change) +
+                                            " from player " + std::to_string(_sender) + " on a bet of " +
+                                            std::to_string(bet));
+        change = bounded;
     }
+    ResourceManager::EarnCoins(_seat.GetWorld(), static_cast<int>(change));
+    _seat._lastUpdateChips = balance;
 }
 
 void SeatProtocol::SetBet(std::int32_t bet) {
@@ -302,9 +316,15 @@ void SeatProtocol::ShowAllCardsFun() {
     _seat.OnUpdateCards();
 }
 
+// Only the reset's sender writes the seat's state out: a copy that receives it late (after the
+// next round's bet) would otherwise write that bet back to 0 for everybody.
 void SeatProtocol::ResetForNextGameRPC() {
     if (_seat._status == PlayerStatus::GameOver)
         return;
+    if (!_seat._sendingReset) {
+        _seat._showCards = false;
+        return;
+    }
     auto* banker = _seat.Banker();
     const int minBet = banker ? banker->MinBet() : 0;
     _seat.SetRoundStatus(PlayerRoundStatus::None);

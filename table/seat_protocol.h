@@ -84,6 +84,8 @@ class SeatProtocol {
     Player& _seat;
     Rooms::NetworkObject* _network = nullptr;
     mutable Rooms::RoomService* _rooms = nullptr;
+    // The stamped sender of the message being received.
+    int _sender = 0;
 };
 
 }  // namespace Tavrin

@@ -16,11 +16,15 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "sessions/game_manager.h"
 #include "table_view/art/table_layout.h"
 #include "table_view/card.h"
 #include "table_view/catch_tile_ui.h"
 #include "table_view/coin_text.h"
 #include "table_view/game_player_controller.h"
+#include "table_view/multi_player/game_over_panel.h"
+#include "table_view/multi_player/main_menu_panel.h"
+#include "table_view/multi_player/multi_player_hud.h"
 #include "table_view/player_adapter.h"
 #include "table_view/player_adapter_manager.h"
 #include "table_view/player_ui.h"
@@ -455,6 +459,12 @@ void TableViewScene::Decorate(Engine::World& world, Options options) {
     parts.toastTxt = stateLine;
     parts.singlePlayerGameOverPanel = gameOver;
     parts.singlePlayerMainMenuPanel = menu;
+    if (GameManager::MultiPlayer(world)) {
+        const auto online = MultiPlayer::MultiPlayerHud::Build(world, *hud, adapters);
+        parts.multiPlayerMainMenuPanel = online.mainMenuPanel;
+        parts.multiPlayerGameOverPanel = online.gameOverPanel;
+        parts.connectingPanel = online.connectingPanel;
+    }
     manager->SetParts(parts);
 }
 

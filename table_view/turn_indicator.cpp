@@ -27,8 +27,10 @@ void TurnIndicator::SetProgressTime(float value) {
         return;
     const float fill = MaxTime > 0 ? std::clamp(1 - value / MaxTime, 0.0f, 1.0f) : 0.0f;
     _ring->SetFillAmount(fill);
-    // Green while there is time, through amber to red as it runs out.
-    const float warm = std::clamp((0.6f - fill) / 0.6f, 0.0f, 1.0f);
+    // Green while there is time, through amber to red as it runs out, in steps: a colour that
+    // changed every frame would repaint the whole ring every frame instead of its moving end.
+    constexpr float STEPS = 24;
+    const float warm = std::round(std::clamp((0.6f - fill) / 0.6f, 0.0f, 1.0f) * STEPS) / STEPS;
     _ring->color = Engine::Rgba{0.35f + 0.62f * warm, 0.86f - 0.5f * warm * warm, 0.42f - 0.2f * warm, 1};
 }
 

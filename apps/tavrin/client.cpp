@@ -27,8 +27,11 @@
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
+#include "platform/net/url.h"
 #include "platform/net/web_client.h"
 #include "platform/purchases/http_purchases.h"
+#include "platform/rooms/network_rooms.h"
+#include "platform/rooms/room_network_settings.h"
 #include "platform/social/http_social_sdk.h"
 #include "services/data_directory.h"
 #include "sessions/game_manager.h"
@@ -114,6 +117,12 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
             auto current = held.lock();
             return current ? current->Ticket() : std::string();
         }));
+    // Online tables meet at the same server's room relay.
+    if (auto url = Url::Parse(serverUrl); url && !url->Secure())
+        world.GetOrCreate<RoomNetworkSettings>().SetOnlineRooms(
+            [host = url->host, port = url->port](Engine::World& w) {
+                return std::make_shared<Rooms::NetworkRooms>(w, host, port);
+            });
     auto social = std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure);
     social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
     world.SetService<SocialSdk>(social);

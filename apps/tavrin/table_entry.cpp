@@ -49,3 +49,13 @@ void OpenFirstSinglePlayerTable(Engine::World& world) {
     if (!id.empty())
         Tavrin::GameManager::LoadTheGame(world, id);
 }
+
+void OpenOnlineTable(Engine::World& world, const std::string& roomInfoId) {
+    const std::string id = TableKindToOpen(world, roomInfoId);
+    if (id.empty())
+        return;
+    Tavrin::LoadGameData data;
+    data.MultiPlayer = true;
+    data.RoomInfoId = id;
+    Tavrin::GameManager::LoadTheGame(world, data);
+}

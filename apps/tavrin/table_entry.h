@@ -18,3 +18,6 @@ void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options);
 std::string TableKindToOpen(Engine::World& world, const std::string& id);
 // Opens the single-player table of the first table kind.
 void OpenFirstSinglePlayerTable(Engine::World& world);
+// Opens the online table of that kind (the first kind for an empty id): the table scene then
+// finds or makes a room of it on the online room service.
+void OpenOnlineTable(Engine::World& world, const std::string& roomInfoId = "");

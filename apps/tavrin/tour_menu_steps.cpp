@@ -86,7 +86,18 @@ void AddMenuTourSteps(TourRegistry& registry) {
                   },
                   [](TourContext& tour) {
                       auto* social = Ui(tour)->SocialSignInPanel();
-                      return social && social->CurrentShowState() == ShowState::Show;
+                      if (!social || social->CurrentShowState() != ShowState::Show)
+                          return false;
+                      // Once it asks, a wrong password: the network's refusal is pictured.
+                      auto* status = tour.Find("SocialSignIn/SocialSignInPanel/Window/StatusTxt");
+                      auto* line = status ? status->GetComponent<Engine::Text>() : nullptr;
+                      if (line && line->text.empty()) {
+                          tour.Type("SocialSignIn/SocialSignInPanel/Window/EmailTextField",
+                                    "sam@social.example");
+                          tour.Type("SocialSignIn/SocialSignInPanel/Window/PasswordTextField", "wrong");
+                          social->OnClickSignIn();
+                      }
+                      return line && line->color.g == 0 && !SharedUIManager::ProgressPanel()->Showing();
                   }});
     registry.Add({"MainMenuPanel_logged_in",
                   [](TourContext& tour) {

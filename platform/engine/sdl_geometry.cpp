@@ -216,6 +216,7 @@ void SdlGeometry::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int c
     if (found == _shapes.end()) {
         // Seen once: it may be moving. Painted straight, and kept only if it comes again.
         _shapes.emplace(std::move(key), Shape{nullptr, _frame});
+        _straight.push_back(Rect{left, top, static_cast<float>(w), static_cast<float>(h)});
         SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
         return;
     }
@@ -239,6 +240,10 @@ SDL_Texture* SdlGeometry::PaintShape(SDL_Texture* texture, const std::vector<SDL
     if (!canvas)
         return nullptr;
     SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    // Switching targets forgets a texture target's clip; the frame's painting relies on it.
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     bool painted = SDL_SetRenderTarget(renderer, canvas) == 0;
     if (painted) {
@@ -252,6 +257,7 @@ SDL_Texture* SdlGeometry::PaintShape(SDL_Texture* texture, const std::vector<SDL
             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     }
     SDL_SetRenderTarget(renderer, screen);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
     SDL_DestroyTexture(canvas);
     if (!painted)
         return nullptr;

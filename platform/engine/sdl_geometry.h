@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/renderer.h"
@@ -39,6 +40,13 @@ class SdlGeometry {
     // After each painted frame: drops the shapes not drawn for a while, or all of them when the
     // texture cache dropped a texture (its address may return for another picture).
     void EndFrame(bool texturesDropped);
+    // Where shapes were painted straight since the last call, in window pixels: painted again
+    // once they are cached, they come out a step or two different in places.
+    std::vector<Rect> TakeStraight() { return std::exchange(_straight, {}); }
+    std::size_t StraightCount() const { return _straight.size(); }
+    std::vector<Rect> StraightSince(std::size_t count) const {
+        return {_straight.begin() + static_cast<std::ptrdiff_t>(count), _straight.end()};
+    }
 
   private:
     struct Shape {
@@ -57,6 +65,7 @@ class SdlGeometry {
     const SdlWindow& _window;
     SdlTextureCache& _textures;
     std::unordered_map<std::string, Shape> _shapes;
+    std::vector<Rect> _straight;
     std::uint64_t _frame = 0;
     int _cachesShapes = -1;  // unknown until the first shape
 };

@@ -6,7 +6,9 @@
 // window, the texture and text caches and the mesh drawing it composes.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/draw_list.h"
@@ -64,6 +66,8 @@ class SdlRenderer : public Renderer {
     // Whether the last EndFrame showed a new picture; an unchanged frame is neither painted nor
     // presented.
     bool FrameChanged() const { return _changed; }
+    // The share of the window the last painted frame painted again (1 for all of it).
+    float PaintedShare() const { return _paintedShare; }
     // Waits after each present until the frame is on screen, so that a driver that queues
     // frames (llvmpipe under offscreen) cannot fall behind and pile them up in memory.
     void SetPaced(bool paced) { _paced = paced; }
@@ -73,8 +77,22 @@ class SdlRenderer : public Renderer {
 
   private:
     explicit SdlRenderer(std::unique_ptr<SdlWindow> window);
-    // Paints the recorded frame into the window's back buffer.
+    // Paints the recorded frame: only where it differs from the frame on screen when the canvas
+    // still holds that one, else all of it.
     void Paint();
+    // Paints the frame's calls, or only those that reach into area (with _bounds filled).
+    void PaintCalls(const std::optional<Rect>& area);
+    void TouchText(const DrawList::Call& call);
+    // Where a call may touch pixels, in window pixels.
+    Rect Bounds(const DrawList::Call& call);
+    // Whether a picture is copied at another size than its upload (see PaintImage).
+    bool CopiedScaled(const DrawList::Call& call) const;
+    // Where a ring that only drained or filled changed: the wedge between its two ends.
+    std::optional<Rect> RingEndMoved(const DrawList::Call& shown, const DrawList::Call& next) const;
+    // The picture that frames are painted into and that survives presenting: the window's own
+    // surface under the software renderer, a target texture of the window's size otherwise.
+    bool PrepareCanvas();
+    void ShowCanvas();
     void PaintFill(const Rect& rect, Color color);
     void PaintImage(SDL_Texture* uploaded, const Rect& rect, const DrawStyle& style);
     void PaintText(const std::string& utf8, float x, float y, float size, Color color, TextAlign align,
@@ -88,14 +106,23 @@ class SdlRenderer : public Renderer {
     SdlTextCache _texts;
     SdlGeometry _geometry;
     std::vector<SDL_Rect> _clips;  // in window pixels, each inside the one below it
-    DrawList _frame;               // the frame being drawn
-    DrawList _shown;               // the frame the window shows
+    std::optional<Rect> _area;     // the damaged rectangle being repainted (window pixels), under every clip
+    SDL_Texture* _canvas = nullptr;
+    int _canvasWidth = 0, _canvasHeight = 0;
+    int _softwareCanvas = -1;   // unknown until the first frame
+    bool _canvasHolds = false;  // the canvas holds the frame in _shown
+    DrawList _frame;            // the frame being drawn
+    DrawList _shown;            // the frame the window shows
+    // Calls whose shapes were painted straight in the last paint, and where.
+    std::vector<std::pair<DrawList::Call, Rect>> _straight;
+    std::vector<Rect> _bounds;  // of each call of _frame, while it is painted in part
     SdlWindow::Viewport _shownView;
     bool _inFrame = false;
     bool _painted = false;  // this frame is in the back buffer already (a screenshot read it)
     bool _stale = true;     // the window lost or resized its picture: show the next frame anyway
     bool _changed = true;
     bool _paced = false;
+    float _paintedShare = 1;
 };
 
 }  // namespace Engine

@@ -57,8 +57,7 @@ const SdlTextCache::Line* SdlTextCache::Find(const std::string& utf8, int pixels
     TTF_Font* font = Font(pixels, bold);
     if (!font)
         return nullptr;
-    std::string key = std::to_string(pixels) + (bold ? "b|" : "|") + std::to_string(color.r) + "," +
-                      std::to_string(color.g) + "," + std::to_string(color.b) + "|" + utf8;
+    std::string key = LineKey(utf8, pixels, bold, color);
     auto found = _lines.find(key);
     if (found == _lines.end()) {
         SDL_Surface* surface =
@@ -76,18 +75,39 @@ const SdlTextCache::Line* SdlTextCache::Find(const std::string& utf8, int pixels
     return &found->second;
 }
 
+std::string SdlTextCache::LineKey(const std::string& utf8, int pixels, bool bold, Color color) {
+    return std::to_string(pixels) + (bold ? "b|" : "|") + std::to_string(color.r) + "," +
+           std::to_string(color.g) + "," + std::to_string(color.b) + "|" + utf8;
+}
+
+void SdlTextCache::Touch(const std::string& utf8, int pixels, bool bold, Color color) {
+    auto found = _lines.find(LineKey(utf8, pixels, bold, color));
+    if (found != _lines.end())
+        found->second.lastUsed = _frame;
+}
+
 bool SdlTextCache::Measure(const std::string& utf8, int pixels, bool bold, int& w, int& h) {
     TTF_Font* font = Font(pixels, bold);
     if (!font)
         return false;
+    std::string key = std::to_string(pixels) + (bold ? "b|" : "|") + utf8;
+    if (auto found = _sizes.find(key); found != _sizes.end()) {
+        w = found->second.w;
+        h = found->second.h;
+        found->second.lastUsed = _frame;
+        return true;
+    }
     w = 0;
     h = TTF_FontHeight(font);
     if (!utf8.empty())
         TTF_SizeUTF8(font, utf8.c_str(), &w, &h);
+    _sizes.emplace(std::move(key), Size{w, h, _frame});
     return true;
 }
 
 void SdlTextCache::EvictUnused() {
+    for (auto it = _sizes.begin(); it != _sizes.end();)
+        it = _frame - it->second.lastUsed > 120 ? _sizes.erase(it) : std::next(it);
     for (auto it = _lines.begin(); it != _lines.end();) {
         if (_frame - it->second.lastUsed > 120) {
             SDL_DestroyTexture(it->second.texture);

@@ -33,19 +33,28 @@ class SdlTextCache {
     // The line in this colour (its alpha left to the caller) at a font size in window pixels;
     // null without a font or when it cannot be rasterised.
     const Line* Find(const std::string& utf8, int pixels, bool bold, Color color);
-    // False without a font.
+    // False without a font. Sizes are kept like the lines: layouts and the renderer ask for the
+    // same ones every frame, and shaping a line again each time is the dearest part of text.
     bool Measure(const std::string& utf8, int pixels, bool bold, int& w, int& h);
+    // Keeps a line that is on screen but not painted again this frame from being dropped.
+    void Touch(const std::string& utf8, int pixels, bool bold, Color color);
 
     void BeginFrame() { ++_frame; }
     void EvictUnused();
 
   private:
     TTF_Font* Font(int pixels, bool bold);
+    static std::string LineKey(const std::string& utf8, int pixels, bool bold, Color color);
 
     SDL_Renderer* _renderer;
     std::string _fontPath, _boldFontPath;
     std::unordered_map<int, TTF_Font*> _fonts;  // by pixel size times two, plus one for bold
     std::unordered_map<std::string, Line> _lines;
+    struct Size {
+        int w, h;
+        std::uint64_t lastUsed;
+    };
+    std::unordered_map<std::string, Size> _sizes;
     std::uint64_t _frame = 0;
 };
 

@@ -77,6 +77,13 @@ void RelayRooms::Reset() {
     _linkState = LinkState::Offline;
 }
 
+void RelayRooms::EndLink(const std::string& cause) {
+    CloseLink();
+    Reset();
+    Notify([](RoomCallbacks& target) { target.OnLinkStateChanged(LinkState::Offline); });
+    Notify([&](RoomCallbacks& target) { target.OnDisconnected(cause); });
+}
+
 void RelayRooms::SetLinkState(LinkState state) {
     if (_linkState == state)
         return;
@@ -281,6 +288,7 @@ void RelayRooms::Handle(const json& event) {
     if (kind == "message")
         return OnMessage(event);
     if (kind == "connected") {
+        OnRelayConnected();
         SetLinkState(LinkState::Connected);
         if (_connected)
             return;  // a return over a new link: the game never saw the connection go
@@ -385,11 +393,7 @@ void RelayRooms::Handle(const json& event) {
     if (kind == "destroyed")
         return DestroyLocal(event.at("view").get<int>());
     if (kind == "disconnected") {
-        const std::string reason = event.value("reason", std::string("Disconnected"));
-        CloseLink();
-        Reset();
-        Notify([](RoomCallbacks& target) { target.OnLinkStateChanged(LinkState::Offline); });
-        return Notify([&](RoomCallbacks& target) { target.OnDisconnected(reason); });
+        return EndLink(event.value("reason", std::string("Disconnected")));
     }
     if (kind == "error")
         _world.GetLog().Write("Room relay refused a request: " + event.value("errorMessage", std::string()));

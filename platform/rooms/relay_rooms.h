@@ -80,6 +80,10 @@ class RelayRooms : public RoomService {
     void Reset();
     // Announces a change of the link to the callbacks.
     void SetLinkState(LinkState state);
+    // The link is gone for good: forgets the room and the connection and tells the game why.
+    void EndLink(const std::string& cause);
+    // The relay accepted the connect frame (a first connection or a return over a new link).
+    virtual void OnRelayConnected() {}
 
   private:
     void Transmit(const nlohmann::json& message);

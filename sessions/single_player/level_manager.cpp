@@ -82,42 +82,6 @@ void LevelManager::MakeSeats() {
     }
 }
 
-int LevelManager::CountAvailable() const {
-    int count = 0;
-    for (auto* seat : Players())
-        if (seat && seat->Status() == PlayerStatus::Available)
-            ++count;
-    return count;
-}
-
-Player* LevelManager::FindBanker(bool nextPlayer) {
-    const auto seats = Players();
-    auto* banker = Banker::Instance(GetWorld());
-    Player* current = banker ? banker->Player() : nullptr;
-    if (!nextPlayer || !current) {
-        std::vector<Player*> candidates;
-        for (auto* seat : seats)
-            if (CanHoldBank(seat, seats))
-                candidates.push_back(seat);
-        if (candidates.empty()) {
-            GetWorld().GetLog().Write(NO_BANKER);
-            return nullptr;
-        }
-        return candidates[static_cast<std::size_t>(
-            GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size())))];
-    }
-    const int n = static_cast<int>(seats.size());
-    const auto at = std::find(seats.begin(), seats.end(), current);
-    const int b = at == seats.end() ? 0 : static_cast<int>(at - seats.begin());
-    for (int k = 1; k <= n; ++k) {
-        Player* seat = seats[static_cast<std::size_t>((b + k) % n)];
-        if (CanHoldBank(seat, seats))
-            return seat;
-    }
-    GetWorld().GetLog().Write(NO_BANKER);
-    return nullptr;
-}
-
 void LevelManager::StartTheGame() {
     auto* engine = Banker::Instance(GetWorld());
     if (!engine)

@@ -16,10 +16,6 @@ class LevelManager : public Tavrin::LevelManager {
     static constexpr float RESTART_TIME = 5.0f;
 
     void StartTheGame() override;
-    // The banker seat: at random among those that can hold the bank, or (nextPlayer) the next
-    // one in seat order after the current banker. None, with the log line "Player Not Found
-    // Something went Wrong", when no seat can.
-    Player* FindBanker(bool nextPlayer);
 
   protected:
     void Start() override;
@@ -29,7 +25,6 @@ class LevelManager : public Tavrin::LevelManager {
     Engine::Task StartTheGameEnumerator(int bankerId);
     Engine::Task BankerOnGameCompleted();
     void MakeSeats();
-    int CountAvailable() const;
 
     Engine::Subscription _gameCompleted;
 };

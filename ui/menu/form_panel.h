@@ -33,12 +33,18 @@ class FormPanel : public ShowHidable {
     void SetStatusTxt(Engine::Text* statusTxt);
     Engine::Text* StatusTxt() const { return _statusTxt.Get(); }
 
-    // Runs the base Show, then empties the status line.
+    // Caps a field at the server's limit; typing past it says why in the status line.
+    void LimitField(Engine::InputField* field, int limit, std::string reason);
+
+    // Runs the base Show, then empties the status line and the fields, so a reopened form never
+    // adds to what was typed before.
     void Show(bool animate, std::function<void()> completed) override;
     // Runs the base Hide, then hides the busy indicator if it shows.
     void Hide(bool animate, std::function<void()> completed) override;
 
   protected:
+    void LateUpdate() override;
+
     // Checks that every field holds text, then shows the busy indicator and starts `request`
     // with a completion that writes the status line and closes the form on success.
     void Submit(const std::vector<Engine::Handle<Engine::InputField>>& fields,
@@ -47,7 +53,15 @@ class FormPanel : public ShowHidable {
   private:
     void SetStatus(const std::string& text, Engine::Rgba color);
 
+    struct FieldLimit {
+        Engine::Handle<Engine::InputField> field;
+        int limit = 0;
+        std::string reason;
+        std::size_t lastLength = 0;
+    };
+
     Engine::Handle<Engine::Text> _statusTxt;
+    std::vector<FieldLimit> _limits;
 };
 
 }  // namespace Menu

@@ -3,6 +3,7 @@
 #include "backend/backend_manager.h"
 #include "ui/menu/log_in_as_guest_panel.h"
 #include "ui/menu/log_in_email_panel.h"
+#include "ui/menu/social_sign_in_panel.h"
 #include "ui/menu/ui_manager.h"
 #include "ui/progress_panel.h"
 #include "ui/shared_ui_manager.h"
@@ -26,11 +27,20 @@ void LogInGroupPanel::OnClickLogInAsGuest() {
 void LogInGroupPanel::OnClickLogInWithSocial() {
     if (auto* progress = SharedUIManager::ProgressPanel(); progress && !progress->Showing())
         progress->Show(true, nullptr);
+    SocialSignInPanel* social = UIManager::Instance() ? UIManager::Instance()->SocialSignInPanel() : nullptr;
+    if (social)
+        social->SetRetry([self = Engine::HandleOf(this)] {
+            if (LogInGroupPanel* panel = self.Get())
+                panel->OnClickLogInWithSocial();
+        });
     BackendManager::Instance()->LogInWithSocial(
-        [self = Engine::HandleOf(this)](const std::optional<BackendError>& error) {
+        [self = Engine::HandleOf(this),
+         socialPanel = Engine::HandleOf(social)](const std::optional<BackendError>& error) {
             LogInGroupPanel* panel = self.Get();
             if (panel && !error && panel->Showing())
                 panel->Hide(true, nullptr);
+            if (SocialSignInPanel* asked = socialPanel.Get())
+                asked->Finish(error);
             if (auto* progress = SharedUIManager::ProgressPanel(); progress && progress->Showing())
                 progress->Hide(true, nullptr);
         });

@@ -26,6 +26,14 @@ namespace Menu {
 
 namespace {
 
+// The server's limits, in characters.
+constexpr int NAME_LIMIT = 25;
+constexpr int EMAIL_LIMIT = 254;
+constexpr int PASSWORD_LIMIT = 128;
+constexpr const char* NAME_REASON = "A name can have at most 25 characters.";
+constexpr const char* EMAIL_REASON = "An e-mail address can have at most 254 characters.";
+constexpr const char* PASSWORD_REASON = "A password can have at most 128 characters.";
+
 // Above the shared busy indicator, which stays up while the social network asks.
 constexpr int SOCIAL_SIGN_IN_SORTING_ORDER = 1100;
 using PanelFrame::ButtonRow;
@@ -68,6 +76,7 @@ LogInAsGuestPanel* BuildGuest(Engine::GameObject& parent) {
     auto buttons = ButtonRow(*frame.window, {"CloseButton", "LogInButton"}, {"Close", "Log In"});
     auto* panel = Finish<LogInAsGuestPanel>(frame);
     panel->SetParts(name, status);
+    panel->LimitField(name, NAME_LIMIT, NAME_REASON);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickLogIn(); });
     name->onSubmit.AddListener([panel](const std::string&) { panel->OnClickLogIn(); });
@@ -83,6 +92,8 @@ LogInEmailPanel* BuildEmail(Engine::GameObject& parent) {
                              {"Close", "Register", "Log In"});
     auto* panel = Finish<LogInEmailPanel>(frame);
     panel->SetParts(email, password, status);
+    panel->LimitField(email, EMAIL_LIMIT, EMAIL_REASON);
+    panel->LimitField(password, PASSWORD_LIMIT, PASSWORD_REASON);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickRegister(); });
     buttons[2]->onClick.AddListener([panel] { panel->OnClickLogIn(); });
@@ -99,6 +110,9 @@ RegisterPanel* BuildRegister(Engine::GameObject& parent) {
     auto buttons = ButtonRow(*frame.window, {"CloseButton", "RegisterButton"}, {"Close", "Register"});
     auto* panel = Finish<RegisterPanel>(frame);
     panel->SetParts(name, email, password, status);
+    panel->LimitField(name, NAME_LIMIT, NAME_REASON);
+    panel->LimitField(email, EMAIL_LIMIT, EMAIL_REASON);
+    panel->LimitField(password, PASSWORD_LIMIT, PASSWORD_REASON);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->OnClickRegister(); });
     password->onSubmit.AddListener([panel](const std::string&) { panel->OnClickRegister(); });

@@ -23,6 +23,7 @@
 #include "ui/menu/picture_texture.h"
 #include "ui/menu/room_selection_panel.h"
 #include "ui/menu/settings_panel.h"
+#include "ui/menu/social_sign_in_panel.h"
 #include "ui/menu/ui_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/progress_panel.h"
@@ -189,10 +190,20 @@ void MainMenuPanel::OnClickConnectToSocial() {
         return;
     if (auto* progress = SharedUIManager::ProgressPanel(); progress && !progress->Showing())
         progress->Show(true, nullptr);
-    backend->ConnectToSocial([](const std::optional<BackendError>&) {
-        if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
-            p->Hide(true, nullptr);
-    });
+    Menu::SocialSignInPanel* social =
+        UIManager::Instance() ? UIManager::Instance()->SocialSignInPanel() : nullptr;
+    if (social)
+        social->SetRetry([self = Engine::HandleOf(this)] {
+            if (MainMenuPanel* panel = self.Get())
+                panel->OnClickConnectToSocial();
+        });
+    backend->ConnectToSocial(
+        [socialPanel = Engine::HandleOf(social)](const std::optional<BackendError>& error) {
+            if (Menu::SocialSignInPanel* asked = socialPanel.Get())
+                asked->Finish(error);
+            if (auto* p = SharedUIManager::ProgressPanel(); p && p->Showing())
+                p->Hide(true, nullptr);
+        });
 }
 
 void MainMenuPanel::BackendManagerOnLoggedIn() {

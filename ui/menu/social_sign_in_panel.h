@@ -1,11 +1,14 @@
 #pragma once
 // The social network's own sign-in, as the menus show it: the network account's e-mail and
-// password, handed to the social SDK's prompt, or none when the player cancels. Sits above the
-// busy indicator that the log-in shows meanwhile. Owned by the menu scene.
+// password, handed to the social SDK's prompt, or none when the player cancels. It stays open
+// until the log-in that asked is answered: a refusal shows the server's message in red and
+// another try signs in again from here. Sits above the busy indicator that the log-in shows
+// meanwhile. Owned by the menu scene.
 
 #include <functional>
 #include <optional>
 
+#include "platform/backend/backend_error.h"
 #include "platform/engine/handle.h"
 #include "platform/social/social_sign_in.h"
 #include "ui/show_hidable.h"
@@ -30,8 +33,13 @@ class SocialSignInPanel : public ShowHidable {
     Engine::InputField* EmailTextField() const { return _emailTextField.Get(); }
     Engine::InputField* PasswordTextField() const { return _passwordTextField.Get(); }
 
-    // Shows the panel; a question still open is answered none first.
+    // Shows the panel; a question still open is answered none first. A reopened panel starts
+    // with empty fields.
     void Ask(Answer answer);
+    // The answer to the log-in that asked: closes the panel, or shows why it was refused.
+    void Finish(const std::optional<BackendError>& error);
+    // Starts the log-in again, for a try after a refusal (the question was answered already).
+    void SetRetry(std::function<void()> retry) { _retry = std::move(retry); }
     void OnClickSignIn();
     void OnClickCancel();
 
@@ -45,6 +53,9 @@ class SocialSignInPanel : public ShowHidable {
     Engine::Handle<Engine::InputField> _passwordTextField;
     Engine::Handle<Engine::Text> _statusTxt;
     Answer _answer;
+    std::function<void()> _retry;
+    // Typed for a try that waits for the log-in's new question.
+    std::optional<SocialCredentials> _pending;
 };
 
 }  // namespace Menu

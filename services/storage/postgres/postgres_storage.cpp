@@ -10,6 +10,7 @@ namespace Tavrin::Services {
 struct PostgresStorage::Connection {
     explicit Connection(const std::string& address) : db(address) {}
     pqxx::connection db;
+    PostgresTransaction::Prepared prepared;
 };
 
 PostgresStorage::PostgresStorage(std::string connection, int connections)
@@ -76,7 +77,7 @@ void PostgresStorage::Run(const Work& work) {
         auto connection = Acquire();
         try {
             Transaction transaction(connection->db);
-            PostgresTransaction wrapped(transaction);
+            PostgresTransaction wrapped(transaction, connection->prepared);
             work(wrapped);
             transaction.commit();
             Release(std::move(connection));

@@ -40,10 +40,25 @@ std::string PostgresTransaction::Translate(std::string_view sql) {
     return out;
 }
 
-static pqxx::result Run(pqxx::transaction_base& transaction, std::string_view sql,
-                        const std::vector<SqlParam>& params) {
+namespace {
+
+// Statement texts are fixed in the code, so the set stays small; should it ever grow past this,
+// the rest run unprepared.
+constexpr std::size_t MAX_PREPARED = 512;
+
+pqxx::result Run(pqxx::transaction_base& transaction, PostgresTransaction::Prepared& prepared,
+                 std::string_view sql, const std::vector<SqlParam>& params) {
     auto texts = AsText(params);
     try {
+        std::string key(sql);
+        auto found = prepared.find(key);
+        if (found == prepared.end() && prepared.size() < MAX_PREPARED) {
+            std::string name = "s" + std::to_string(prepared.size());
+            transaction.conn().prepare(name, PostgresTransaction::Translate(sql));
+            found = prepared.emplace(std::move(key), std::move(name)).first;
+        }
+        if (found != prepared.end())
+            return transaction.exec_prepared(found->second, pqxx::prepare::make_dynamic_params(texts));
         return transaction.exec_params(PostgresTransaction::Translate(sql),
                                        pqxx::prepare::make_dynamic_params(texts));
     } catch (const pqxx::unique_violation& error) {
@@ -51,8 +66,10 @@ static pqxx::result Run(pqxx::transaction_base& transaction, std::string_view sq
     }
 }
 
+}  // namespace
+
 std::vector<SqlRow> PostgresTransaction::Query(std::string_view sql, const std::vector<SqlParam>& params) {
-    pqxx::result result = Run(_transaction, sql, params);
+    pqxx::result result = Run(_transaction, _prepared, sql, params);
     std::vector<SqlRow> rows;
     rows.reserve(result.size());
     for (const auto& row : result) {
@@ -70,7 +87,7 @@ std::vector<SqlRow> PostgresTransaction::Query(std::string_view sql, const std::
 }
 
 std::int64_t PostgresTransaction::Execute(std::string_view sql, const std::vector<SqlParam>& params) {
-    return Run(_transaction, sql, params).affected_rows();
+    return Run(_transaction, _prepared, sql, params).affected_rows();
 }
 
 }  // namespace Tavrin::Services

@@ -1,6 +1,10 @@
 #pragma once
 // A StorageTransaction over an open libpqxx transaction; lives only while PostgresStorage runs a
-// piece of work.
+// piece of work. Statements are prepared on their connection the first time it runs them, so that
+// the database parses and plans each text once per connection rather than on every call.
+
+#include <string>
+#include <unordered_map>
 
 #include "services/storage/storage_transaction.h"
 
@@ -12,7 +16,11 @@ namespace Tavrin::Services {
 
 class PostgresTransaction : public StorageTransaction {
   public:
-    explicit PostgresTransaction(pqxx::transaction_base& transaction) : _transaction(transaction) {}
+    // The names of the statements prepared on this transaction's connection, by their text.
+    using Prepared = std::unordered_map<std::string, std::string>;
+
+    PostgresTransaction(pqxx::transaction_base& transaction, Prepared& prepared)
+        : _transaction(transaction), _prepared(prepared) {}
 
     std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlParam>& params) override;
     std::int64_t Execute(std::string_view sql, const std::vector<SqlParam>& params) override;
@@ -22,6 +30,7 @@ class PostgresTransaction : public StorageTransaction {
 
   private:
     pqxx::transaction_base& _transaction;
+    Prepared& _prepared;
 };
 
 }  // namespace Tavrin::Services

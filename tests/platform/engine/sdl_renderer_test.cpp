@@ -132,6 +132,89 @@ TEST_F(SdlRendererTest, ShapesCopiedFromTheirTexturesLookAsPaintedStraight) {
     EXPECT_LE(worst, 4) << differing << " pixels differ";
 }
 
+// Frame i of a table-like scene where a timer ring drains, a card turns as it flies and a count
+// goes down, over shadows, a picture and a clipped text that stay.
+void DrawScene(SdlRenderer& renderer, int i, const Engine::Texture& picture) {
+    renderer.BeginFrame(Color{10, 40, 24, 255});
+    renderer.FillRoundedRect(Rect{80, 80, 400, 300}, 16, Color{30, 30, 40, 220}, Color{5, 5, 8, 230}, 0);
+    renderer.FillRoundedRect(Rect{560, 240, 120, 120}, 60, Color{0, 0, 0, 110}, Color{0, 0, 0, 110}, 10);
+    renderer.DrawRing({620, 300}, 50, 7, Color{0, 0, 0, 140}, 1, true, 0);
+    renderer.DrawRing({620, 300}, 50, 6, Color{90, 220, 100, 255}, 1 - i * 0.01f, false, 0);
+    renderer.DrawRing({300, 560}, 40, 6, Color{230, 120, 60, 255}, 0.3f + i * 0.013f, true, 90);
+    renderer.DrawImage(&picture, Rect{590, 270, 60, 60}, {});
+    renderer.DrawImage(&picture, Rect{670, 200, 90, 120}, {});  // scaled, half in the ring's area
+    Engine::DrawStyle turned;
+    turned.rotation = static_cast<float>(i * 7);
+    renderer.DrawImage(&picture, Rect{200 + i * 6.3f, 150 + i * 2.1f, 50, 70}, turned);
+    renderer.PushClip(Rect{100, 400, 150, 40});
+    renderer.DrawText("A name too long for its plate", 100, 405, 20, Color{240, 230, 200, 255},
+                      Engine::TextAlign::Left, true);
+    renderer.PopClip();
+    renderer.DrawText(std::to_string(20 - i), 620, 370, 22, Color{255, 214, 102, 255},
+                      Engine::TextAlign::Center, true);
+}
+
+std::vector<Uint32> Pixels(const std::string& path) {
+    std::vector<Uint32> pixels;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded)
+        return pixels;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    for (int y = 0; y < argb->h; ++y)
+        for (int x = 0; x < argb->w; ++x)
+            pixels.push_back(
+                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch + x * 4));
+    SDL_FreeSurface(argb);
+    return pixels;
+}
+
+// A frame painted only where it changed must look as if painted whole; a call that reached
+// outside what was repainted, or a repainted area missing part of a change, leaves traces.
+TEST_F(SdlRendererTest, AFramePaintedOnlyWhereItChangedLooksPaintedWhole) {
+    const auto dir = std::filesystem::temp_directory_path() / "tavrin-sdl-damage-test";
+    std::filesystem::create_directories(dir);
+    std::vector<Uint32> card(24 * 32);
+    for (std::size_t i = 0; i < card.size(); ++i)
+        card[i] = i % 24 < 2 || i / 24 < 2 ? 0xffffffffu : 0xc0a02030u;
+    const auto picture = Engine::Texture::FromPixels({24, 32, card});
+    constexpr int LAST = 12;
+    for (int i = 0; i <= LAST; ++i) {
+        DrawScene(*renderer, i, *picture);
+        if (i == LAST) {
+            ASSERT_EQ(renderer->SaveScreenshot((dir / "partial.png").string()), "");
+        }
+        renderer->EndFrame();
+    }
+    EXPECT_LT(renderer->PaintedShare(), 0.2f) << "the last frame was painted in part";
+    renderer.reset();
+    std::string error;
+    renderer = SdlRenderer::Open({.title = "test", .vsync = false}, error);
+    ASSERT_TRUE(renderer) << error;
+    DrawScene(*renderer, LAST, *picture);
+    ASSERT_EQ(renderer->SaveScreenshot((dir / "whole.png").string()), "");
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->PaintedShare(), 1);
+    const auto partial = Pixels((dir / "partial.png").string()), whole = Pixels((dir / "whole.png").string());
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(partial.size(), whole.size());
+    ASSERT_FALSE(whole.empty());
+    int worst = 0;
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        int most = 0;
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(static_cast<int>((partial[i] >> shift) & 0xff) -
+                                           static_cast<int>((whole[i] >> shift) & 0xff)));
+        if (most > 4 && differing++ == 0)
+            first = i;
+        worst = std::max(worst, most);
+    }
+    // Shapes painted once and copied later may round a channel by a few steps (see above).
+    EXPECT_LE(worst, 4) << differing << " pixels differ, the first at x " << first % 1280 << ", y "
+                        << first / 1280;
+}
+
 TEST_F(SdlRendererTest, AWindowEventShowsTheNextFrameEvenIfUnchanged) {
     Frame(0);
     ASSERT_FALSE(Frame(0));

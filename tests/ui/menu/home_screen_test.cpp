@@ -49,7 +49,7 @@ class HomeScreenTest : public Tavrin::Testing::BackendFixture {
     struct Options {
         int coins = 100000;
         bool logIn = false;
-        std::optional<std::string> roomInfos;  // title data "RoomInfos" as cached
+        std::optional<std::string> roomInfos = std::nullopt;  // title data "RoomInfos" as cached
     };
 
     void OpenMenu(const Options& options) {

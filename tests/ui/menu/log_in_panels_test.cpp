@@ -251,6 +251,68 @@ TEST_P(LogInPanelsTest, TheSocialNetworksSignInIsAskedThroughItsPanel) {
     EXPECT_FALSE(Find("MainMenu/ProfileGroup/ConnectToSocialButton")->ActiveSelf());
 }
 
+TEST_P(LogInPanelsTest, ARefusedSocialSignInStaysOpenWithTheServersMessageAndMayTryAgain) {
+    GetServer().GetServices().GetSocialNetwork().AddUser("Ola", "Nord", "ola@social.example", "social-pw");
+    OpenMenu();
+    Engine::World::Scope scope(*client->world);
+    ASSERT_TRUE(Shown(Ui().LogInGroupPanel()));
+    Click("MainMenu/LogInGroupPanel/Window/SocialButton");
+    Menu::SocialSignInPanel* signIn = Ui().SocialSignInPanel();
+    ASSERT_TRUE(Shown(signIn));
+    Type("SocialSignIn/SocialSignInPanel/Window/EmailTextField", "ola@social.example");
+    Type("SocialSignIn/SocialSignInPanel/Window/PasswordTextField", "wrong-pw");
+    Click("SocialSignIn/SocialSignInPanel/Window/SignInButton");
+    auto* status = Find("SocialSignIn/SocialSignInPanel/Window/StatusTxt")->GetComponent<Engine::Text>();
+    ASSERT_TRUE(RunUntil(*client, [status] { return status->color.r == 1 && status->color.g == 0; }));
+    EXPECT_FALSE(status->text.empty());
+    EXPECT_NE(status->text, "Signing in...");
+    Settle(*client);
+    EXPECT_TRUE(signIn->Showing()) << "the answer is shown where the player typed";
+    EXPECT_TRUE(Ui().LogInGroupPanel()->Showing());
+    EXPECT_FALSE(Backend().IsLogIn());
+    auto* email =
+        Find("SocialSignIn/SocialSignInPanel/Window/EmailTextField")->GetComponent<Engine::InputField>();
+    EXPECT_EQ(email->GetText(), "ola@social.example");
+
+    // Another try from the same panel signs in.
+    Type("SocialSignIn/SocialSignInPanel/Window/PasswordTextField", "social-pw");
+    Click("SocialSignIn/SocialSignInPanel/Window/SignInButton");
+    ASSERT_TRUE(RunUntil(*client, [this] { return Backend().IsLogIn(); }));
+    EXPECT_TRUE(Hidden(signIn));
+    EXPECT_TRUE(Hidden(Ui().LogInGroupPanel()));
+    EXPECT_TRUE(Hidden(SharedUIManager::ProgressPanel()));
+
+    // Reopened, the panel starts empty: typing again does not add to the old address.
+    signIn->Ask([](std::optional<SocialCredentials>) {});
+    ASSERT_TRUE(Shown(signIn));
+    EXPECT_EQ(email->GetText(), "");
+    signIn->OnClickCancel();
+}
+
+TEST_P(LogInPanelsTest, FieldsStopAtTheServersLimitsAndSayWhyAndAReopenedFormStartsEmpty) {
+    OpenMenu();
+    Engine::World::Scope scope(*client->world);
+    ASSERT_TRUE(Shown(Ui().LogInGroupPanel()));
+    Click("MainMenu/LogInGroupPanel/Window/GuestButton");
+    Menu::LogInAsGuestPanel* guest = Ui().LogInAsGuestPanel();
+    ASSERT_TRUE(Shown(guest));
+    const std::string name(25, 'n');
+    Type("MainMenu/LogInAsGuestPanel/Window/NameTextField", name);
+    EXPECT_TRUE(guest->StatusTxt()->text.empty()) << "25 characters are allowed";
+    client->world->GetInput().AddText("x");
+    client->world->Tick(1.0 / 60);
+    client->world->Tick(1.0 / 60);
+    EXPECT_EQ(guest->NameTextField()->GetText(), name) << "the 26th is refused";
+    EXPECT_EQ(guest->StatusTxt()->text, "A name can have at most 25 characters.");
+    EXPECT_EQ(guest->StatusTxt()->color.r, Menu::FormPanel::ERROR_COLOR.r);
+
+    guest->Exit();
+    ASSERT_TRUE(Hidden(guest));
+    guest->Show(false, nullptr);
+    EXPECT_EQ(guest->NameTextField()->GetText(), "");
+    EXPECT_TRUE(guest->StatusTxt()->text.empty());
+}
+
 TEST_P(LogInPanelsTest, ALaterRunTriesTheAutomaticLogInOnceAndOffersNoChoice) {
     OpenMenu(false);
     Engine::World::Scope scope(*client->world);

@@ -1,0 +1,58 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/engine/world.h"
+
+namespace Rooms {
+class InProcessRooms;
+class InProcessRelay;
+}  // namespace Rooms
+
+namespace Tavrin {
+class Banker;
+class Player;
+namespace MultiPlayer {
+class LevelManager;
+}
+}  // namespace Tavrin
+
+// One headless game client of tavrin-bots: a world of its own with the real table scene and
+// the online room service, whose own seat is played by the computer routine. Owned by the run.
+class BotClient {
+  public:
+    // Every seat as this client sees it: id -> (real index, balance, cards, result).
+    using SeatView = std::map<int, std::tuple<int, int, std::string, std::string>>;
+
+    BotClient(std::string name, std::uint64_t seed, std::shared_ptr<Rooms::InProcessRelay> relay,
+              std::map<std::string, std::string> authValues);
+    ~BotClient();
+
+    // Opens the online table of that kind.
+    void Open(const std::string& roomInfoId);
+    void Tick(double seconds);
+
+    const std::string& Name() const { return _name; }
+    bool Seated();
+    bool Failed();
+    bool IsMaster() const;
+    std::string RoomName() const;
+    Tavrin::MultiPlayer::LevelManager* Level();
+    SeatView View();
+    long long Chips();
+
+    // The link breaks as in a crash, and comes back (into the held seat within the grace time).
+    void Drop();
+    void Reconnect();
+    bool Dropped() const { return _dropped; }
+
+    Engine::World& World() { return _world; }
+
+  private:
+    std::string _name;
+    Engine::World _world;
+    std::shared_ptr<Rooms::InProcessRooms> _rooms;
+    bool _dropped = false;
+};

@@ -1,0 +1,188 @@
+// The network room adapter against a real tavrin-server on a free port, over real sockets.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/rooms/network_object.h"
+#include "platform/rooms/network_rooms.h"
+#include "platform/rooms/room_callbacks.h"
+#include "server/tavrin_server.h"
+#include "services/realtime_tokens.h"
+#include "services/server_services.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Events : public Rooms::RoomCallbacks {
+  public:
+    void OnConnectedToMaster() override { Add("connected"); }
+    void OnJoinedRoom() override { Add("joined"); }
+    void OnPlayerEnteredRoom(const Rooms::RoomPlayer& p) override {
+        Add("entered " + std::to_string(p.ActorNumber));
+    }
+    void OnPlayerLeftRoom(const Rooms::RoomPlayer& p) override {
+        Add("left " + std::to_string(p.ActorNumber));
+    }
+    void OnPlayerDropped(const Rooms::RoomPlayer& p) override {
+        Add("dropped " + std::to_string(p.ActorNumber));
+    }
+    void OnPlayerResumed(const Rooms::RoomPlayer& p) override {
+        Add("resumed " + std::to_string(p.ActorNumber));
+    }
+    void OnDisconnected(const std::string& cause) override { Add("disconnected " + cause); }
+    void OnLinkStateChanged(Rooms::LinkState state) override {
+        Add(state == Rooms::LinkState::Reconnecting ? "reconnecting"
+            : state == Rooms::LinkState::Connected  ? "link up"
+                                                    : "link other");
+    }
+    bool Saw(const std::string& event) const {
+        return std::find(seen.begin(), seen.end(), event) != seen.end();
+    }
+    void Add(std::string event) { seen.push_back(std::move(event)); }
+    std::vector<std::string> seen;
+};
+
+struct Client {
+    Client(std::uint16_t port, Rooms::NetworkRooms::Options options) {
+        rooms = std::make_shared<Rooms::NetworkRooms>(world, "127.0.0.1", port, options);
+        world.SetService<Rooms::RoomService>(rooms);
+        rooms->AddCallbackTarget(&events);
+        scene = world.CreateObject("Table")->AddComponent<Rooms::NetworkObject>();
+        scene->On("Deal", [this](Rooms::RoomArgsView args, const Rooms::MessageInfo& info) {
+            received.push_back(std::get<std::string>(args[0]) + " from " +
+                               std::to_string(info.SenderActorNumber));
+        });
+        rooms->RegisterSceneObject(*scene, 5);
+    }
+    ~Client() { rooms->RemoveCallbackTarget(&events); }
+    Engine::World world{{.seed = 1, .quietLog = true}};
+    std::shared_ptr<Rooms::NetworkRooms> rooms;
+    Events events;
+    Rooms::NetworkObject* scene = nullptr;
+    std::vector<std::string> received;
+};
+
+class NetworkRoomsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        _dir = std::filesystem::temp_directory_path() / ("tavrin-network-rooms-" + std::to_string(random()));
+        Tavrin::Server::TavrinServerOptions options;
+        options.port = 0;
+        options.dataDir = _dir;
+        options.threads = 2;
+        options.logRequests = false;
+        options.config = Tavrin::Services::ServiceConfig::ForTests();
+        options.relay.threads = 3;
+        options.relay.relay.graceMs = 3000;
+        _server = std::make_unique<Tavrin::Server::TavrinServer>(options);
+        _port = _server->Start();
+    }
+    void TearDown() override {
+        _clients.clear();
+        _server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(_dir, ec);
+    }
+
+    Client& Connected(const std::string& player) {
+        Rooms::NetworkRooms::Options options;
+        options.grace = 3s;
+        options.firstRetry = 50ms;
+        _clients.push_back(std::make_unique<Client>(_port, options));
+        Client& client = *_clients.back();
+        client.rooms->SetLocalPlayerName("Name " + player);
+        client.rooms->Connect(
+            {"2.0",
+             {{"username", player}, {"token", _server->GetServices().GetRealtimeTokens().Issue(player)}}});
+        EXPECT_TRUE(RunUntil([&] { return client.rooms->InLobby(); })) << player;
+        return client;
+    }
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 5s) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            for (auto& client : _clients)
+                client->world.Tick(0.01);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    void ThreeAtATable(Client& a, Client& b, Client& c) {
+        Rooms::RoomOptions options;
+        options.MaxPlayers = 5;
+        options.CustomRoomProperties = {{"RoomInfo", std::string("room_1")}};
+        options.CustomRoomPropertiesForLobby = {"RoomInfo"};
+        a.rooms->CreateRoom("", options);
+        ASSERT_TRUE(RunUntil([&] { return a.rooms->InRoom(); }));
+        b.rooms->JoinRandomRoom({{"RoomInfo", std::string("room_1")}}, 5);
+        ASSERT_TRUE(RunUntil([&] { return b.rooms->InRoom(); }));
+        c.rooms->JoinRoom(a.rooms->RoomName());
+        ASSERT_TRUE(RunUntil([&] { return c.rooms->InRoom() && a.rooms->PlayerCount() == 3; }));
+    }
+
+    std::filesystem::path _dir;
+    std::unique_ptr<Tavrin::Server::TavrinServer> _server;
+    std::uint16_t _port = 0;
+    std::vector<std::unique_ptr<Client>> _clients;
+};
+
+TEST_F(NetworkRoomsTest, ThreeClientsMeetThroughTheServerAndSeeEachOthersMessagesAndWrites) {
+    auto& a = Connected("pa");
+    auto& b = Connected("pb");
+    auto& c = Connected("pc");
+    ThreeAtATable(a, b, c);
+    EXPECT_EQ(b.rooms->LocalActorNumber(), 2);
+    EXPECT_EQ(c.rooms->LocalActorNumber(), 3);
+    EXPECT_EQ(c.rooms->Player(1)->NickName, "Name pa");
+
+    const Rooms::RoomValue deal[] = {std::string("7")};
+    a.rooms->Send(*a.scene, "Deal", deal, Rooms::Delivery::ToAll);
+    c.rooms->SetRoomProperty(Rooms::Name("Pot"), Rooms::RoomValue(std::int32_t{3}));
+    ASSERT_TRUE(RunUntil([&] {
+        return b.received.size() == 1 && c.received.size() == 1 &&
+               a.rooms->FindRoomProperty(Rooms::Name("Pot"));
+    }));
+    EXPECT_EQ(b.received[0], "7 from 1");
+    EXPECT_EQ(std::get<std::int32_t>(*b.rooms->FindRoomProperty(Rooms::Name("Pot"))), 3);
+}
+
+TEST_F(NetworkRoomsTest, ABrokenLinkComesBackIntoItsSeatAndOthersSeeTheSeatDropAndReturn) {
+    auto& a = Connected("pa");
+    auto& b = Connected("pb");
+    auto& c = Connected("pc");
+    ThreeAtATable(a, b, c);
+    b.events.seen.clear();
+
+    b.rooms->BreakLink();
+    ASSERT_TRUE(RunUntil([&] { return b.events.Saw("link up"); }));
+    EXPECT_TRUE(b.events.Saw("reconnecting"));
+    EXPECT_TRUE(RunUntil([&] { return a.events.Saw("dropped 2") && a.events.Saw("resumed 2"); }));
+    EXPECT_TRUE(b.rooms->InRoom());
+    EXPECT_EQ(b.rooms->LocalActorNumber(), 2);
+    EXPECT_FALSE(b.events.Saw("joined")) << "the game never saw the seat go";
+
+    const Rooms::RoomValue deal[] = {std::string("9")};
+    b.rooms->Send(*b.scene, "Deal", deal, Rooms::Delivery::ToAll);
+    EXPECT_TRUE(RunUntil([&] { return c.received == std::vector<std::string>{"9 from 2"}; }));
+}
+
+TEST_F(NetworkRoomsTest, AClientGivesUpAfterTheGraceWhenTheServerIsGone) {
+    auto& a = Connected("pa");
+    _server.reset();
+    ASSERT_TRUE(RunUntil([&] { return a.events.Saw("reconnecting"); }));
+    EXPECT_TRUE(RunUntil([&] { return a.events.Saw("disconnected ClientTimeout"); }, 6s));
+    EXPECT_FALSE(a.rooms->IsConnected());
+    EXPECT_EQ(a.rooms->GetLinkState(), Rooms::LinkState::Offline);
+}
+
+}  // namespace

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "apps/tavrin/menu_avatars.h"
+#include "apps/tavrin/table_entry.h"
 #include "apps/tavrin/title_art.h"
 #include "apps/tavrin/title_screen.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/toggle.h"

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/animator.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
-#include "ui/menu/menu_window.h"
+#include "ui/display_title.h"
+#include "ui/show_hidable.h"
 #include "ui/ui_theme.h"
 
 namespace Menu::PanelFrame {
@@ -19,8 +22,24 @@ Frame Make(Engine::GameObject& parent, const std::string& name, const std::strin
 
 Frame MakeSized(Engine::GameObject& parent, const std::string& name, const std::string& title,
                 Engine::Vec2 size) {
-    const MenuWindow frame = MenuWindow::Make(parent, name, title, size);
-    return {frame.panel, frame.window};
+    Engine::World& world = parent.GetWorld();
+    Engine::GameObject* panel = UiFactory::Element(world, &parent, name);
+    UiFactory::Dim(*panel, UiTheme::DIM);
+    Engine::Image* window = UiFactory::Window(*panel, "Window", size);
+    Engine::GameObject& w = window->GetGameObject();
+    Engine::Text* titleTxt =
+        UiFactory::Label(w, "Title", title, 32, UiTheme::TITLE, Engine::TextAlign::Center, true);
+    UiFactory::RectOf(titleTxt->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 26}, {size.x - 60, 44});
+    titleTxt->shadowColor = Engine::Rgba{0, 0, 0, 0.55f};
+    titleTxt->wrap = false;
+    DisplayTitle::Over(*titleTxt);
+    Engine::GameObject* rule = UiFactory::Element(world, &w, "Rule");
+    UiFactory::RectOf(*rule).Place({0.5f, 0}, {0.5f, 0}, {0, 80},
+                                   {std::min(size.x - 120, FIELD_WIDTH + 60), 2});
+    auto* ruleImage = rule->AddComponent<Engine::Image>();
+    ruleImage->color = UiTheme::RIM.WithAlpha(0.45f);
+    ruleImage->raycastTarget = false;
+    return {panel, &w};
 }
 
 float RowY(int row) {
@@ -55,6 +74,13 @@ std::vector<Engine::Button*> ButtonRow(Engine::GameObject& window, const std::ve
         buttons.push_back(button);
     }
     return buttons;
+}
+
+void Close(const Frame& frame) {
+    auto* show = frame.panel->GetComponent<ShowHidable>();
+    show->anim =
+        Engine::HandleOf(UiFactory::AddShowHideAnimation(*frame.panel, &UiFactory::RectOf(*frame.window)));
+    frame.panel->SetActive(false);
 }
 
 }  // namespace Menu::PanelFrame

@@ -1,7 +1,7 @@
 #pragma once
-// The forms' layout over the menu's common window (MenuWindow): a window sized for rows of
-// fields, the fields, a status line and a row of narrower buttons along the window's foot. The
-// scene owns what these build.
+// The look shared by the menu's panels: a hidden panel with its dim layer and a framed window
+// with a title and a gold rule, rows of fields, a status line and a row of buttons along the
+// window's foot. The scene owns what these build.
 
 #include <string>
 #include <vector>
@@ -9,7 +9,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/ui/rgba.h"
-#include "ui/menu/menu_window.h"
 #include "ui/ui_factory.h"
 
 namespace Engine {
@@ -40,10 +39,14 @@ Engine::Text* StatusLine(Engine::GameObject& window, int row);
 // Buttons side by side along the window's foot, centred, in the given order.
 std::vector<Engine::Button*> ButtonRow(Engine::GameObject& window, const std::vector<std::string>& names,
                                        const std::vector<std::string>& labels);
-// Adds the panel component with the window's show and hide animation, and hides the panel.
+// Gives the panel its show and hide animation and hides it.
+void Close(const Frame& frame);
+
 template <class Panel>
 Panel* Finish(const Frame& frame) {
-    return MenuWindow{frame.panel, frame.window}.Finish<Panel>();
+    auto* panel = frame.panel->AddComponent<Panel>();
+    Close(frame);
+    return panel;
 }
 
 }  // namespace Menu::PanelFrame

@@ -7,6 +7,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/rooms/room_network_settings.h"
+#include "sessions/game_manager.h"
 #include "social/text_focus.h"
 #include "table/game_constants.h"
 
@@ -87,6 +88,17 @@ void MessengerManager::ConnectNow() {
 void MessengerManager::Update() {
     if (_chatClient)
         _chatClient->Service();
+    // The status follows the game: Playing while an online table is open, Available elsewhere.
+    const int followed = Tavrin::GameManager::PlayingGame() && Tavrin::GameManager::MultiPlayer(GetWorld())
+                             ? static_cast<int>(Game::UserStatus::Playing)
+                             : static_cast<int>(Game::UserStatus::Available);
+    if (followed != _followedStatus) {
+        _followedStatus = followed;
+        if (_initialized)
+            UpdateMyStatus(followed);
+        else
+            _wantedStatus = followed;
+    }
     if (_debugKeys && GetWorld().GetInput().GetKeyDown(Engine::KeyOf('u')) && !TextFieldHasFocus(GetWorld()))
         UpdateMyStatus((static_cast<int>(User().Status()) + 1) % 3);
 }

@@ -71,6 +71,8 @@ class MessengerManager : public Engine::Singleton<MessengerManager>, public Chat
     Game::User _user;
     // What the player should show; published on every connection.
     int _wantedStatus = static_cast<int>(Game::UserStatus::Available);
+    // What the game last called for (a debugging key may publish something else meanwhile).
+    int _followedStatus = static_cast<int>(Game::UserStatus::Available);
     int _reconnectAttempt = 0;
     bool _reconnecting = false;
     Engine::Subscription _loggedIn;

@@ -128,6 +128,27 @@ bool ApiRouter::AnswersFromMemory(const ApiRequest& request) {
            request.path == "/push";
 }
 
+std::optional<ApiResponse> ApiRouter::TryAnswerFromMemory(const ApiRequest& request) const {
+    const std::string prefix = "Bearer ";
+    const std::string leaderboardPrefix = "/api/leaderboard/";
+    if (request.method != "GET" || !request.path.starts_with(leaderboardPrefix) ||
+        !request.authorization.starts_with(prefix))
+        return std::nullopt;
+    try {
+        if (!_services.GetSessions().TryRemembered(request.authorization.substr(prefix.size())))
+            return std::nullopt;
+        auto page = _services.GetLeaderboard().TryCached(request.path.substr(leaderboardPrefix.size()),
+                                                         QueryInteger(request, "start", 0),
+                                                         QueryInteger(request, "max", 100));
+        if (!page)
+            return std::nullopt;
+        return ApiResponse{200, "application/json", *_leaderboardBodies->Body(page), "", ""};
+    } catch (const std::exception&) {
+        // A bad query is refused by Handle, with its message.
+        return std::nullopt;
+    }
+}
+
 ApiResponse ApiRouter::Handle(const ApiRequest& request) const {
     try {
         return Dispatch(request);

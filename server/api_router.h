@@ -5,6 +5,7 @@
 // TavrinServer.
 
 #include <memory>
+#include <optional>
 
 #include "server/api_request.h"
 #include "server/api_response.h"
@@ -27,6 +28,9 @@ class ApiRouter {
     ~ApiRouter();
 
     ApiResponse Handle(const ApiRequest& request) const;
+    // The answer when memory alone gives it (a cached leaderboard page for a ticket read lately),
+    // so that the transport can send it at once; else nothing, and Handle decides on a pool.
+    std::optional<ApiResponse> TryAnswerFromMemory(const ApiRequest& request) const;
 
     // True for the requests that check or hash a password, which the transport runs apart.
     static bool HashesPassword(const ApiRequest& request);

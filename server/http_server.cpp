@@ -190,6 +190,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
             answer = ApiRouter::Error(400, "InvalidRequest", "The address could not be read.");
         } else if (ApiRouter::AnswersFromMemory(*api)) {
             answer = _server.router.Handle(*api);
+        } else if (auto known = _server.router.TryAnswerFromMemory(*api)) {
+            answer = std::move(*known);
         } else {
             // Off the transport threads, on the pool sized for the work; the answer comes back to
             // this connection's strand.

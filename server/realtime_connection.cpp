@@ -1,6 +1,7 @@
 #include "server/realtime_connection.h"
 
 #include <unistd.h>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
@@ -50,7 +51,7 @@ class BeastConnection final : public RealtimeConnection,
     }
 
     void Send(Frame frame) override {
-        net::post(_ws.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        net::dispatch(_ws.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
             if (self->_closing || self->_finished)
                 return;
             self->_queuedBytes += frame->size();
@@ -104,13 +105,27 @@ class BeastConnection final : public RealtimeConnection,
             return;
         }
         _writing = true;
-        const Frame& frame = _queue.front();
-        _ws.async_write(net::buffer(*frame), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        std::size_t frames = 1;
+        if (_options.batchBytes > 0 && _queue.size() > 1) {
+            _batch.clear();
+            _batch.append(*_queue.front());
+            while (frames < _queue.size() &&
+                   _batch.size() + 1 + _queue[frames]->size() <= _options.batchBytes) {
+                _batch.push_back('\n');
+                _batch.append(*_queue[frames]);
+                ++frames;
+            }
+        }
+        const net::const_buffer buffer =
+            frames > 1 ? net::buffer(std::as_const(_batch)) : net::buffer(*_queue.front());
+        _ws.async_write(buffer, [self = shared_from_this(), frames](beast::error_code ec, std::size_t) {
             self->_writing = false;
             if (self->_finished)
                 return;
-            self->_queuedBytes -= self->_queue.front()->size();
-            self->_queue.pop_front();
+            for (std::size_t i = 0; i < frames; ++i) {
+                self->_queuedBytes -= self->_queue.front()->size();
+                self->_queue.pop_front();
+            }
             if (ec)
                 return;  // the read side sees the error too and finishes
             self->Pump();
@@ -135,6 +150,7 @@ class BeastConnection final : public RealtimeConnection,
     int _tag;
     std::string _remote;
     std::deque<Frame> _queue;
+    std::string _batch;
     std::size_t _queuedBytes = 0;
     bool _open = false;
     bool _writing = false;

@@ -37,6 +37,9 @@ class RealtimeConnection {
         std::chrono::milliseconds pingTimeout{6000};
         // A client that reads slower than it is sent to is dropped once this much waits.
         std::size_t maxQueuedBytes = 8 << 20;
+        // Frames waiting together go out as one message, one a line, up to this many bytes: a
+        // write a frame costs a busy server more than the frames themselves. 0: one a message.
+        std::size_t batchBytes = 0;
     };
 
     // Moves the upgraded connection onto `context`; nothing when the socket is already gone.

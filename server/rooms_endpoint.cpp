@@ -151,6 +151,7 @@ void RoomsEndpoint::Accept(std::unique_ptr<UpgradeRequest> upgrade) {
     // refuses them; far longer ones are not.
     options.maxFrameBytes = _options.relay.maxMessageBytes * 2 + 1024;
     options.pingTimeout = _options.pingTimeout;
+    options.batchBytes = 64 * 1024;
     const std::string address = upgrade->remoteAddress;
     auto link = RealtimeConnection::Make(std::move(upgrade), worker.context, *this, options, worker.index);
     if (!link) {

@@ -75,6 +75,21 @@ std::shared_ptr<const Leaderboard::Page> Leaderboard::GetShared(const std::strin
     return page;
 }
 
+std::shared_ptr<const Leaderboard::Page> Leaderboard::TryCached(const std::string& statistic,
+                                                                std::int64_t start, std::int64_t max) const {
+    std::string key = statistic + "/" + std::to_string(start) + "/" + std::to_string(max);
+    auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(_cacheMutex);
+    auto found = _cache.find(key);
+    if (found == _cache.end())
+        return nullptr;
+    const Cached& cached = found->second;
+    bool current = cached.page && cached.generation == _generation;
+    if (current && (now - cached.at < CACHE_LIFETIME || cached.refreshing))
+        return cached.page;
+    return nullptr;
+}
+
 Leaderboard::Page Leaderboard::Query(const std::string& statistic, std::int64_t start,
                                      std::int64_t max) const {
     Page page;

@@ -43,6 +43,9 @@ class Leaderboard {
     // The same page as long as it is cached, so that callers can keep what they made of it.
     std::shared_ptr<const Page> GetShared(const std::string& statistic, std::int64_t start,
                                           std::int64_t max) const;
+    // The page when it is cached and current, without waiting or reading the database; else null.
+    std::shared_ptr<const Page> TryCached(const std::string& statistic, std::int64_t start,
+                                          std::int64_t max) const;
     // Called after every committed statistics write.
     void NoteWrite();
 

@@ -44,6 +44,26 @@ void Sessions::Remember(const Session& session, std::int64_t expires,
     _known[session.ticketHash] = Known{session.playerId, expires, readAt};
 }
 
+std::optional<Session> Sessions::TryRemembered(const std::string& ticket) {
+    if (ticket.empty() || ticket.size() > 128)
+        return std::nullopt;
+    Session session{{}, SecureRandom::Hash(ticket)};
+    auto readAt = std::chrono::steady_clock::now();
+    std::int64_t expires = 0;
+    {
+        std::lock_guard lock(_knownMutex);
+        auto found = _known.find(session.ticketHash);
+        if (found == _known.end() || readAt - found->second.readAt >= REMEMBERED)
+            return std::nullopt;
+        session.playerId = found->second.playerId;
+        expires = found->second.expires;
+    }
+    std::int64_t now = _config.now();
+    if (expires <= now || now + _config.ticketLifetime - expires >= _config.ticketRefreshInterval)
+        return std::nullopt;
+    return session;
+}
+
 Session Sessions::Authenticate(const std::string& ticket) {
     const ServiceError refused(ErrorCode::NotAuthenticated, "Your session has ended. Please log in again.");
     if (ticket.empty() || ticket.size() > 128)

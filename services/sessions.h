@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,9 @@ class Sessions {
     std::string Create(StorageTransaction& tx, const std::string& playerId);
     // Throws ServiceError(NotAuthenticated) for an unknown, forged or expired ticket.
     Session Authenticate(const std::string& ticket);
+    // The ticket's session when it was read lately and needs no write, without reaching the
+    // database; else nothing (Authenticate then decides).
+    std::optional<Session> TryRemembered(const std::string& ticket);
     // Deletes every expired ticket; returns how many.
     std::size_t RemoveExpired();
 

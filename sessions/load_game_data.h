@@ -12,9 +12,9 @@ struct LoadGameData {
     // The table kind's id (title data "RoomInfos").
     std::string RoomInfoId;
     // Multiplayer only: one particular room to join (an accepted invitation), else empty.
-    std::string ExpectRoomId;
+    std::string ExpectRoomId = {};
     // Multiplayer only: the real seat index an invitation offered.
-    std::optional<int> ExpectIndex;
+    std::optional<int> ExpectIndex = std::nullopt;
 
     bool operator==(const LoadGameData&) const = default;
     TAVRIN_JSON_FIELDS(MultiPlayer, RoomInfoId, ExpectRoomId, ExpectIndex)

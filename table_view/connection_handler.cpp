@@ -26,6 +26,9 @@ void ConnectionHandler::OnEnable() {
 
 void ConnectionHandler::OnDisable() {
     _changed = {};
+    // The connecting panel is the shared busy indicator, which outlives the table scene.
+    if (ShowHidable* panel = _connectingPanel.Get(); panel && panel->Showing())
+        panel->Hide(false, nullptr);
     Rooms::NetworkSingletonInScene<ConnectionHandler>::OnDisable();
 }
 

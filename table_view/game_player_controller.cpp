@@ -5,8 +5,11 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/invalid_operation.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
@@ -14,7 +17,9 @@
 #include "table/banker.h"
 #include "table/player.h"
 #include "table/player_extensions.h"
+#include "table_view/card.h"
 #include "table_view/catch_tile_ui.h"
+#include "table_view/player_adapter.h"
 
 namespace Tavrin {
 
@@ -80,6 +85,8 @@ void GamePlayerController::SetParts(Parts parts) {
     _drawButton = parts.drawButton;
     _catchAllBtn = parts.catchAllBtn;
     _riseSliderGroup = parts.riseSliderGroup;
+    _hintTxt = parts.hintTxt;
+    _hintPlate = parts.hintPlate;
     _catchTileUis = std::move(parts.catchTileUis);
 
     if (_betSlider)
@@ -163,12 +170,28 @@ void GamePlayerController::OnClickStand() {
     seat->Stand();
 }
 
+bool GamePlayerController::DrawnCardLanded() const {
+    if (!_drawAsked)
+        return true;
+    auto* seat = Player();
+    if (!seat || seat->Cards().size() <= _cardsBeforeDraw)
+        return false;
+    if (auto* view = dynamic_cast<PlayerAdapter*>(seat->PlayerAdapter()))
+        for (const Card* card : view->Cards())
+            if (card->Active() && card->Moving())
+                return false;
+    return true;
+}
+
 void GamePlayerController::OnClickDraw() {
     auto* seat = Player();
-    // A card asked for and not yet dealt is not asked for again.
+    // A card asked for and not yet dealt is not asked for again, and a second click while it
+    // flies in is dropped: the player decides on the card in front of them, not on a guess.
     if (!SeatCanAct() || !_shown.draw || seat->RoundStatus() == PlayerRoundStatus::Drawing ||
-        seat->RoundStatus() == PlayerRoundStatus::Standing)
+        seat->RoundStatus() == PlayerRoundStatus::Standing || !DrawnCardLanded())
         return;
+    _drawAsked = true;
+    _cardsBeforeDraw = seat->Cards().size();
     seat->Draw();
     if (_active)
         RefreshUI();
@@ -266,15 +289,72 @@ void GamePlayerController::RefreshCatchTiles() {
 }
 
 void GamePlayerController::Update() {
-    if (!_active)
-        return;
+    WatchBettingWindow();
+    if (_active) {
+        if (auto* seat = Player()) {
+            if (seat->Cards().size() > _currentPlayerCards)
+                RefreshUI();
+            if (seat->IsBanker())
+                RefreshCatchTiles();
+            if (_drawAsked && DrawnCardLanded())
+                _drawAsked = false;
+            if (_drawButton)
+                _drawButton->interactable = !_drawAsked;
+            HandleKeys();
+        }
+    } else {
+        _drawAsked = false;
+    }
+    RefreshHint();
+}
+
+void GamePlayerController::HandleKeys() {
+    // A key typed into a text field is the field's, not the table's.
+    if (auto* focused = dynamic_cast<Engine::InputField*>(Engine::EventSystem::Of(GetWorld()).Selected()))
+        if (focused->IsFocused())
+            return;
+    const Engine::Input& input = GetWorld().GetInput();
+    if (input.GetKeyDown(Engine::KeyOf(BET_KEY)) && _shown.betGroup)
+        OnClickBet();
+    else if (input.GetKeyDown(Engine::KeyOf(DRAW_KEY)) && _shown.draw)
+        OnClickDraw();
+    else if (input.GetKeyDown(Engine::KeyOf(STAND_KEY)) && _shown.stand)
+        OnClickStand();
+}
+
+void GamePlayerController::WatchBettingWindow() {
     auto* seat = Player();
-    if (!seat)
+    auto* banker = Banker();
+    if (!seat || !banker)
         return;
-    if (seat->Cards().size() > _currentPlayerCards)
-        RefreshUI();
-    if (seat->IsBanker())
-        RefreshCatchTiles();
+    const bool open = banker->PlayStatus() == GamePlayStatus::Betting && !seat->IsBanker() &&
+                      seat->RoundStatus() == PlayerRoundStatus::Betting;
+    if (_bettingOpen && !open && banker->PlayStatus() != GamePlayStatus::Betting && seat->BetAmount() <= 0)
+        _noBetHintUntil = GetWorld().GetClock().Time() + NO_BET_HINT_SECONDS;
+    if (open)
+        _noBetHintUntil = -1;
+    _bettingOpen = open;
+}
+
+std::string GamePlayerController::Hint() const {
+    if (GetWorld().GetClock().Time() < _noBetHintUntil)
+        return NO_BET_HINT;
+    // Standing (or catching, for the banker) waits for 16 points; until then only Draw shows.
+    if (_active && _shown.draw && !_shown.stand && !_shown.catchAll)
+        return DRAW_HINT;
+    return {};
+}
+
+void GamePlayerController::RefreshHint() {
+    SetHint(Hint());
+}
+
+void GamePlayerController::SetHint(const std::string& text) {
+    if (!_hintTxt)
+        return;
+    if (_hintTxt->text != text)
+        _hintTxt->text = text;
+    Show(_hintPlate ? _hintPlate : &_hintTxt->GetGameObject(), !text.empty());
 }
 
 }  // namespace Tavrin

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/engine/event.h"
@@ -37,7 +38,19 @@ class GamePlayerController : public PlayerController {
         Engine::Button* catchAllBtn = nullptr;
         Engine::GameObject* riseSliderGroup = nullptr;
         std::vector<CatchTileUI*> catchTileUis;
+        // The one-line hint above the bar and its plate; it stays up while the panel itself is
+        // hidden.
+        Engine::Text* hintTxt = nullptr;
+        Engine::GameObject* hintPlate = nullptr;
     };
+
+    // Keys that do what the buttons do; none of them is one of the debugging keys.
+    static constexpr char BET_KEY = 'b';
+    static constexpr char DRAW_KEY = 'd';
+    static constexpr char STAND_KEY = 't';
+    static constexpr const char* DRAW_HINT = "Draw to 16";
+    static constexpr const char* NO_BET_HINT = "No bet in time: you sit this round out";
+    static constexpr float NO_BET_HINT_SECONDS = 5;
 
     // Which controls the rules allow a seat now.
     struct Controls {
@@ -78,6 +91,10 @@ class GamePlayerController : public PlayerController {
     void RefreshCatchTiles();
 
     const Controls& Shown() const { return _shown; }
+    // The hint shown now, or an empty text.
+    std::string Hint() const;
+    // Whether the card of the last Draw has been dealt and has landed in front of the seat.
+    bool DrawnCardLanded() const;
     const std::vector<CatchTileUI*>& CatchTiles() const { return _catchTileUis; }
 
   protected:
@@ -88,6 +105,10 @@ class GamePlayerController : public PlayerController {
   private:
     bool SeatCanAct() const;
     void ApplyControls(const Controls& controls);
+    void HandleKeys();
+    void WatchBettingWindow();
+    void RefreshHint();
+    void SetHint(const std::string& text);
 
     Engine::Handle<Engine::GameObject> _panel;
     Engine::Slider* _betSlider = nullptr;
@@ -97,11 +118,17 @@ class GamePlayerController : public PlayerController {
     Engine::Button* _drawButton = nullptr;
     Engine::Button* _catchAllBtn = nullptr;
     Engine::GameObject* _riseSliderGroup = nullptr;
+    Engine::Text* _hintTxt = nullptr;
+    Engine::GameObject* _hintPlate = nullptr;
     std::vector<CatchTileUI*> _catchTileUis;
     std::vector<Engine::Subscription> _tileClicks;
 
     int _currentBet = 0;
     std::size_t _currentPlayerCards = 0;
+    bool _drawAsked = false;  // a card asked for by Draw has not landed yet
+    std::size_t _cardsBeforeDraw = 0;
+    bool _bettingOpen = false;    // the local seat's betting window is open
+    double _noBetHintUntil = -1;  // on the game clock
     bool _active = false;
     bool _autoPlay = false;
     AIPlayerController* _ai = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -15,6 +16,7 @@
 #include "rules/jack_hand_extensions.h"
 #include "table/banker.h"
 #include "table/player.h"
+#include "table_view/card.h"
 #include "table_view/player_adapter.h"
 #include "table_view/player_adapter_manager.h"
 #include "table_view/table_sounds.h"
@@ -57,6 +59,8 @@ void PlayerUI::SetParts(Parts parts) {
     _sampleIcons = std::move(parts.sampleIcons);
     _betPlate = parts.betPlate;
     _handResultPlate = parts.handResultPlate;
+    _handTotalText = parts.handTotalText;
+    _handTotalPlate = parts.handTotalPlate;
     if (_toastTxt) {
         _toastTxt->GetGameObject().SetActive(true);
         _toastTxt->color.a = 0;
@@ -111,7 +115,7 @@ bool PlayerUI::SetPlayer(Tavrin::Player* player) {
     _resultSounded = false;
     if (player) {
         if (_playerNameText)
-            _playerNameText->text = player->PlayerName();
+            _playerNameText->text = ShownName();
         if (_playerBalanceText)
             _playerBalanceText->text = std::to_string(player->PlayerBalance());
         if (_playerBetText)
@@ -214,11 +218,60 @@ void PlayerUI::NoticeResult() {
         _resultSounded = false;
         return;
     }
-    // The win has its own sound from the seat; the local player hears a loss here, once.
-    if (!_resultSounded && seat->BetResult() && seat->BetResult()->result == Result::Lost) {
-        TableSounds::Play(GetWorld(), Sound::SoundEffect::Lose, 0.8f);
+    if (!_resultSounded) {
+        // The win has its own sound from the seat; the local player hears a loss here, once.
+        if (seat->BetResult() && seat->BetResult()->result == Result::Lost)
+            TableSounds::Play(GetWorld(), Sound::SoundEffect::Lose, 0.8f);
+        // What the round brought, in chips: the banker's from its balance, which every
+        // settlement of the round moved; a player's from its own result.
+        if (seat->IsBanker()) {
+            const int change = seat->PlayerBalance() - _balanceAtRoundStart;
+            OnToastShow(change > 0   ? "You won " + std::to_string(change)
+                        : change < 0 ? "You lost " + std::to_string(-change)
+                                     : "No chips won or lost",
+                        RESULT_TOAST_SECONDS);
+        } else if (seat->BetResult()) {
+            OnToastShow(ResultToast(*seat->BetResult(), seat->BetAmount()), RESULT_TOAST_SECONDS);
+        }
     }
     _resultSounded = true;
+}
+
+std::string PlayerUI::ResultToast(const BetResult& result, int bet) {
+    switch (result.result) {
+        case Result::Win:
+            return "You won " + std::to_string(result.chips);
+        case Result::Push:
+            return "Push: your bet back";
+        case Result::Lost:
+            break;
+    }
+    return "You lost " + std::to_string(bet);
+}
+
+std::string PlayerUI::ShownName() const {
+    auto* seat = Player();
+    if (!seat)
+        return {};
+    if (seat->LocalPlayer())
+        if (auto* backend = BackendManager::Instance(GetWorld()); backend && !backend->PlayerName().empty())
+            return backend->PlayerName();
+    return seat->PlayerName();
+}
+
+void PlayerUI::UpdateHandTotal() {
+    auto* seat = Player();
+    const bool open = seat && seat->LocalPlayer() && _playerStatus == PlayerStatus::Playing &&
+                      _roundStatus != PlayerRoundStatus::Resulted && !seat->Cards().empty();
+    Show(_handTotalPlate, open);
+    if (!open || !_handTotalText)
+        return;
+    // The total counts a card once it lies in front of the player, not while it flies in.
+    if (_adapter)
+        for (const Card* card : _adapter->Cards())
+            if (card->Active() && card->Moving())
+                return;
+    _handTotalText->text = "Total " + std::to_string(seat->Points());
 }
 
 void PlayerUI::UpdateUIVisibility() {
@@ -267,6 +320,7 @@ void PlayerUI::UpdateUI() {
         else
             _playerRoundStatusText->color = Engine::Rgba{0.93f, 0.9f, 0.82f, 1};
     }
+    UpdateHandTotal();
     if (Visible(_handResultTxt) && seat)
         _handResultTxt->text = Model::JackHandExtensions::Result(seat->Hand());
     Show(_handResultPlate, Visible(_handResultTxt) && seat && seat->HasCardList() && !seat->Cards().empty());
@@ -289,8 +343,13 @@ void PlayerUI::UpdateUI() {
         }
     }
     if (seat) {
+        if (_playerNameText)
+            _playerNameText->text = ShownName();
         if (_playerBalanceText)
             _playerBalanceText->text = std::to_string(seat->PlayerBalance());
+        if (R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting ||
+            R == PlayerRoundStatus::Betting)
+            _balanceAtRoundStart = seat->PlayerBalance();
         const int bet = seat->IsBanker() && banker ? banker->TotalCurrentBet() : seat->BetAmount();
         if (_playerBetText)
             _playerBetText->text = bet != 0 ? std::to_string(bet) : "";

@@ -21,6 +21,7 @@ namespace Tavrin {
 
 class Player;
 class PlayerAdapter;
+struct BetResult;
 class TurnIndicator;
 
 // The texts, picture, visibility rules, toast and chat bubble of a seat view, refreshed every
@@ -49,7 +50,11 @@ class PlayerUI : public Engine::Component {
         // Elements that are shown and hidden with a text (its backing plate).
         Engine::GameObject* betPlate = nullptr;
         Engine::GameObject* handResultPlate = nullptr;
+        // The local player's running total while the hand is open, and its plate.
+        Engine::Text* handTotalText = nullptr;
+        Engine::GameObject* handTotalPlate = nullptr;
     };
+    static constexpr float RESULT_TOAST_SECONDS = 3;
     void SetParts(Parts parts);
 
     Tavrin::Player* Player() const { return _player.Get(); }
@@ -70,6 +75,11 @@ class PlayerUI : public Engine::Component {
     void OnToastShow(const std::string& text, float seconds);
     void HideToast();
 
+    // The name shown for the seat: the player's own name on the local seat when logged in.
+    std::string ShownName() const;
+    // The local seat's result in words with the chips won or lost ("You won 300").
+    static std::string ResultToast(const BetResult& result, int bet);
+
     // What the view shows now, for tests.
     float Opacity() const;
     bool ChatShowing() const;
@@ -87,6 +97,7 @@ class PlayerUI : public Engine::Component {
     void PickPlaceholder();
     void OnGotMessage(const std::string& text);
     void NoticeResult();
+    void UpdateHandTotal();
     Engine::Task Fade(float target, float rate);
     Engine::Task ChatBubble(std::string text);
     Engine::Task HideToastLater(float seconds);
@@ -105,6 +116,8 @@ class PlayerUI : public Engine::Component {
     Engine::Text* _chatMessageText = nullptr;
     Engine::GameObject* _betPlate = nullptr;
     Engine::GameObject* _handResultPlate = nullptr;
+    Engine::Text* _handTotalText = nullptr;
+    Engine::GameObject* _handTotalPlate = nullptr;
     std::vector<std::shared_ptr<Engine::Texture>> _sampleIcons;
 
     Engine::Handle<Tavrin::Player> _player;
@@ -118,6 +131,7 @@ class PlayerUI : public Engine::Component {
     bool _firstBubble = true;
     bool _photoFromUrl = false;
     bool _resultSounded = false;
+    int _balanceAtRoundStart = 0;  // of the local banker, for its result
     Engine::Subscription _connected;
     Engine::Subscription _gotMessage;
 };

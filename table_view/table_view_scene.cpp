@@ -82,6 +82,8 @@ Engine::Text* Label(Engine::GameObject& parent, const std::string& name, float s
     Engine::Text* text = UiFactory::Label(parent, name, "", size, color, Engine::TextAlign::Center, bold);
     UiFactory::RectOf(text->GetGameObject()).Stretch(4, top, 4, bottom);
     text->wrap = false;
+    // Names come from players: a long one is cut to its plate.
+    text->ellipsis = true;
     text->shadowColor = Rgba{0, 0, 0, 0.7f};
     text->shadowOffset = {0, 1.5f};
     return text;
@@ -171,6 +173,12 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     resultImage->borderColor = GOLD;
     Engine::Text* handResult = Label(*resultPlate, "HandResultText", 17, CREAM, true);
 
+    // The running total of the local player's open hand, where its result shows later.
+    Engine::GameObject* totalPlate = At(*root, "HandTotal", extras.handResult, {110, 28});
+    Plate(*totalPlate, 14, 0.9f);
+    Engine::Text* handTotal = Label(*totalPlate, "HandTotalText", 16, CREAM, true);
+    totalPlate->SetActive(false);
+
     // The picture with its turn ring.
     Engine::GameObject* ring = At(*root, "TurnIndicator", V(place.avatar), {100, 100});
     auto* back = ring->AddComponent<Engine::Image>();
@@ -257,6 +265,8 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     uiParts.sampleIcons = ResourceManager::Avatars();
     uiParts.betPlate = betPlate;
     uiParts.handResultPlate = resultPlate;
+    uiParts.handTotalText = handTotal;
+    uiParts.handTotalPlate = totalPlate;
     ui->SetParts(std::move(uiParts));
     ring->SetActive(false);
     return adapter;
@@ -384,14 +394,29 @@ void BuildActionPanel(Engine::World& world, bool autoPlay) {
     Engine::Text* betTxt = UiFactory::Label(*group, "BetTxt", "", 22, GOLD, Engine::TextAlign::Center, true);
     UiFactory::RectOf(betTxt->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, {105, 18}, {190, 30});
     betTxt->shadowColor = Rgba{0, 0, 0, 0.7f};
-    Engine::Button* bet = SmallButton(*panel, "BetButton", "Bet", {1180, 666}, {150, 62});
-    Engine::Button* draw = SmallButton(*panel, "DrawButton", "Draw", {960, 666}, {150, 62});
-    Engine::Button* stand = SmallButton(*panel, "StandButton", "Stand", {1180, 666}, {150, 62});
+    // Each label names its key.
+    auto keyed = [](const char* label, char key) {
+        return std::string(label) + " (" + static_cast<char>(key - 'a' + 'A') + ")";
+    };
+    Engine::Button* bet =
+        SmallButton(*panel, "BetButton", keyed("Bet", GamePlayerController::BET_KEY), {1180, 666}, {150, 62});
+    Engine::Button* draw = SmallButton(*panel, "DrawButton", keyed("Draw", GamePlayerController::DRAW_KEY),
+                                       {960, 666}, {150, 62});
+    Engine::Button* stand = SmallButton(
+        *panel, "StandButton", keyed("Stand", GamePlayerController::STAND_KEY), {1180, 666}, {150, 62});
     Recolor(stand, Rgba{0.95f, 0.42f, 0.36f, 1}, Rgba{0.7f, 0.14f, 0.12f, 1}, CREAM);
     Engine::Button* catchAll = SmallButton(*panel, "CatchAllButton", "Catch All", {1180, 666}, {150, 62});
     Recolor(catchAll, Rgba{0.95f, 0.42f, 0.36f, 1}, Rgba{0.7f, 0.14f, 0.12f, 1}, CREAM);
 
+    // The hint sits above the bar, on the root: it outlives the panel's hiding.
+    Engine::GameObject* hintPlate = At(*root, "Hint", {1070, 598}, {400, 32});
+    Plate(*hintPlate, 16, 0.85f);
+    Engine::Text* hint = Label(*hintPlate, "HintText", 17, GOLD, true);
+    hintPlate->SetActive(false);
+
     GamePlayerController::Parts parts;
+    parts.hintTxt = hint;
+    parts.hintPlate = hintPlate;
     parts.panel = panel;
     parts.betSlider = slider;
     parts.betTxt = betTxt;
@@ -447,6 +472,7 @@ void TableViewScene::Decorate(Engine::World& world, Options options) {
     stateLine->color = GOLD;
     stateLine->alignment = Engine::TextAlign::Center;
     stateLine->wrap = false;
+    stateLine->ellipsis = true;
     stateLine->shadowColor = Rgba{0, 0, 0, 0.7f};
     BuildTopBar(world, *hud);
     SinglePlayer::MainMenuPanel* menu = BuildMenuPanel(world, *hud);

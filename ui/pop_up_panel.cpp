@@ -7,7 +7,9 @@
 #include "platform/engine/ui/text.h"
 
 const Engine::Rgba PopUpPanel::ViewModel::Button::POSITIVE_COLOR{1, 1, 1, 1};
-const Engine::Rgba PopUpPanel::ViewModel::Button::NEGATIVE_COLOR{0.7452f, 0.7452f, 0.7452f, 1};
+// A copper tint over the gold: the other choice stands apart yet looks as pressable, never greyed
+// out like a disabled button.
+const Engine::Rgba PopUpPanel::ViewModel::Button::NEGATIVE_COLOR{1, 0.74f, 0.6f, 1};
 const Engine::Rgba PopUpPanel::ViewModel::Button::NORMAL_COLOR{1, 1, 1, 1};
 
 void PopUpPanel::SetParts(Engine::Text* titleTxt, Engine::Text* messageTxt,

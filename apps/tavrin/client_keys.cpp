@@ -1,5 +1,6 @@
 #include "apps/tavrin/client_keys.h"
 
+#include "backend/royalty_achievement.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -8,9 +9,23 @@
 #include "table_view/sound/sound_synth.h"
 #include "ui/audio_manager.h"
 #include "ui/debugging_options.h"
+#include "ui/game_keys.h"
 #include "ui/quit_on_escape_or_back.h"
 
 namespace {
+
+// The royalty tracker's debugging key S listens only with --debug and never while a text field
+// has the focus.
+class RoyaltyDebugKey : public Engine::Component {
+  public:
+    bool debug = false;
+
+  protected:
+    void Update() override {
+        if (auto* tracker = RoyaltyAchievement::Instance(GetWorld()))
+            tracker->debugInput = debug && !GameKeys::TextFieldHasFocus(GetWorld());
+    }
+};
 
 // The table's own menu stays up for the whole game: the back key asks its leave question.
 Tavrin::SinglePlayer::MainMenuPanel* TableMenu(Engine::World& world) {
@@ -27,6 +42,10 @@ void SetUpClientKeys(Engine::World& world, const ClientKeysOptions& options) {
     auto* audio = world.CreateObject("AudioManager")->AddComponent<AudioManager>();
     audio->SetDefaultButtonClickClip(Engine::AudioClip::FromWav(
         Tavrin::Sound::SoundSynth::Wav(Tavrin::Sound::SoundEffect::Click), "Click"));
+
+    auto* keys = world.CreateObject("RoyaltyDebugKey");
+    world.DontDestroyOnLoad(keys);
+    keys->AddComponent<RoyaltyDebugKey>()->debug = options.debug;
 
     auto* back = world.CreateObject("QuitOnEscapeOrBack")->AddComponent<QuitOnEscapeOrBack>();
     back->SetBeforeBack([](Engine::World& w) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "apps/tavrin/menu_avatars.h"
+#include "apps/tavrin/table_entry.h"
 #include "apps/tavrin/title_art.h"
 #include "apps/tavrin/title_screen.h"
 #include "platform/engine/audio.h"
@@ -27,9 +28,8 @@ namespace {
 
 void OpenTable(Engine::World& world, bool multiPlayer, const std::string& roomInfoId) {
     if (multiPlayer) {
-        // The online table is not open yet: the chosen kind is played against computer seats.
-        world.GetLog().Write("Online tables are not open yet; playing " + roomInfoId +
-                             " against the computer");
+        OpenOnlineTable(world, roomInfoId);
+        return;
     }
     Tavrin::LoadGameData data;
     data.MultiPlayer = false;

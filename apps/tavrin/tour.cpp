@@ -17,6 +17,7 @@
 #include "apps/tavrin/tour_registry.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
+#include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
 #include "platform/backend/in_process_backend.h"
 #include "platform/backend/packaged_title_data.h"
@@ -29,6 +30,7 @@
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
+#include "platform/purchases/in_process_purchases.h"
 #include "platform/social/in_process_social_sdk.h"
 #include "server/tavrin_server.h"
 #include "services/server_services.h"
@@ -45,6 +47,7 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 TourRegistry AllSteps() {
     TourRegistry registry;
     AddMenuTourSteps(registry);
+    AddRewardAndStoreTourSteps(registry);
     AddTableTourSteps(registry);
     return registry;
 }
@@ -150,6 +153,7 @@ int RunTour(const ClientOptions& options) {
         SetUpTableEntry(world, {.autoPlay = true, .pictureScale = renderer->PixelScale()});
         world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
         world.CreateObject("SocialManager")->AddComponent<SocialManager>();
+        world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
         SetUpClientKeys(world, {});
 
         auto frame = [&world, &renderer](const std::string& picture) {

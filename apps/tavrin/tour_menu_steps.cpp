@@ -107,6 +107,8 @@ void AddMenuTourSteps(TourRegistry& registry) {
                       tour.CloseAll();
                       tour.LogInAsGuest("Sam Tourist");
                       ResourceManager::SetCoins(12500);
+                      // The reward panels that a log-in opens are pictured on their own below.
+                      tour.CloseAll();
                   },
                   nullptr, 1.0});
     registry.Add({"SettingsPanel", [](TourContext& tour) { Open(Ui(tour)->SettingsPanel()); }, nullptr});
@@ -139,6 +141,33 @@ void AddMenuTourSteps(TourRegistry& registry) {
                       QuitOnEscapeOrBack::AskToQuit(tour.World());
                   },
                   nullptr});
+}
+
+void AddRewardAndStoreTourSteps(TourRegistry& registry) {
+    registry.Add({"LeadersBoardPanel",
+                  [](TourContext& tour) {
+                      tour.CloseAll();
+                      Ui(tour)->MainMenuPanel()->OnClickLeadersboard();
+                  },
+                  nullptr, 2.0});
+    registry.Add({"DailyRewardPanel",
+                  [](TourContext& tour) {
+                      tour.CloseAll();
+                      Open(Ui(tour)->DailyRewardPanelForOffer());
+                  },
+                  nullptr});
+    registry.Add({"RoyaltyBonusPanel",
+                  [](TourContext& tour) {
+                      tour.CloseAll();
+                      Ui(tour)->MainMenuPanel()->OnClickBonus();
+                  },
+                  nullptr});
+    registry.Add({"StorePanel",
+                  [](TourContext& tour) {
+                      tour.CloseAll();
+                      Ui(tour)->MainMenuPanel()->OnClickStore();
+                  },
+                  nullptr, 1.5});
 }
 
 void AddTableTourSteps(TourRegistry& registry) {

@@ -1,5 +1,9 @@
 #include "apps/tavrin_bots/bot_client.h"
 
+#include "backend/backend_manager.h"
+#include "backend/resource_manager.h"
+#include "platform/backend/in_process_backend.h"
+#include "platform/engine/game_object.h"
 #include "platform/rooms/in_process_rooms.h"
 #include "platform/rooms/room_network_settings.h"
 #include "sessions/game_manager.h"
@@ -9,18 +13,37 @@
 #include "table/player.h"
 
 BotClient::BotClient(std::string name, std::uint64_t seed, std::shared_ptr<Rooms::InProcessRelay> relay,
-                     std::map<std::string, std::string> authValues)
+                     Tavrin::Services::ServerServices& services)
     : _name(std::move(name)), _world({.seed = seed, .quietLog = true}) {
+    Engine::World::Scope scope(_world);
     _world.GetLog().KeepHistory(200);
+    _world.SetService<BackendService>(std::make_shared<InProcessBackend>(_world.Queue(), services));
     _rooms = std::make_shared<Rooms::InProcessRooms>(_world, std::move(relay));
     Tavrin::TableScene::SetOnlineRooms(_world, _rooms);
     Tavrin::TableScene::Register(_world);
-    auto& settings = _world.GetOrCreate<RoomNetworkSettings>();
-    settings.SetLocalPlayerName("Bot " + _name);
-    AuthenticationValues values;
-    values.Parameters = std::move(authValues);
-    values.UserId = _name;
-    settings.SetAuthValues(values);
+    Engine::GameObject* managers = _world.CreateObject("Managers");
+    _world.DontDestroyOnLoad(managers);
+    managers->AddComponent<ResourceManager>();
+    managers->AddComponent<BackendManager>();
+}
+
+void BotClient::LogIn() {
+    auto* backend = BackendManager::Instance(_world);
+    if (!backend) {
+        _logInDone = true;
+        _logInError = "no backend manager";
+        return;
+    }
+    backend->LogInAsGuest("Bot " + _name, [this](const std::optional<BackendError>& error) {
+        _logInDone = true;
+        if (error)
+            _logInError = error->errorMessage;
+    });
+}
+
+bool BotClient::LoggedIn() {
+    auto* backend = BackendManager::Instance(_world);
+    return _logInDone && _logInError.empty() && backend && backend->IsLogIn();
 }
 
 BotClient::~BotClient() = default;

@@ -10,6 +10,9 @@ namespace Rooms {
 class InProcessRooms;
 class InProcessRelay;
 }  // namespace Rooms
+namespace Tavrin::Services {
+class ServerServices;
+}
 
 namespace Tavrin {
 class Banker;
@@ -27,8 +30,14 @@ class BotClient {
     using SeatView = std::map<int, std::tuple<int, int, std::string, std::string>>;
 
     BotClient(std::string name, std::uint64_t seed, std::shared_ptr<Rooms::InProcessRelay> relay,
-              std::map<std::string, std::string> authValues);
+              Tavrin::Services::ServerServices& services);
     ~BotClient();
+
+    // Logs in as a guest named after the bot; the log-in hands the room service its token.
+    void LogIn();
+    bool LoggedIn();
+    // The log-in's error, if it ended in one.
+    const std::string& LogInError() const { return _logInError; }
 
     // Opens the online table of that kind.
     void Open(const std::string& roomInfoId);
@@ -55,4 +64,6 @@ class BotClient {
     Engine::World _world;
     std::shared_ptr<Rooms::InProcessRooms> _rooms;
     bool _dropped = false;
+    bool _logInDone = false;
+    std::string _logInError;
 };

@@ -7,8 +7,12 @@
 
 #include "platform/engine/random.h"
 #include "platform/rooms/in_process_relay.h"
-#include "services/realtime_tokens.h"
+#include "services/asset_folder.h"
+#include "services/server_services.h"
 #include "services/service_config.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_factory.h"
+#include "services/title_data.h"
 #include "sessions/multi_player/level_manager.h"
 #include "table/banker.h"
 
@@ -20,17 +24,29 @@ constexpr int CHECK_AFTER_FRAMES = 10;
 }  // namespace
 
 BotRun::BotRun(BotOptions options) : _options(std::move(options)) {
-    _serviceConfig =
-        std::make_unique<Tavrin::Services::ServiceConfig>(Tavrin::Services::ServiceConfig::ForTests());
-    _serviceConfig->now = [this] { return static_cast<std::int64_t>(1'000'000 + _millis / 1000); };
-    _tokens = std::make_unique<Tavrin::Services::RealtimeTokens>(std::string(32, 'b'), *_serviceConfig);
+    _dataDir = std::filesystem::temp_directory_path() /
+               ("tavrin-bots-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(_dataDir);
+    _storage = Tavrin::Services::StorageFactory::Open("", _dataDir, 4);
+    _services = std::make_unique<Tavrin::Services::ServerServices>(
+        *_storage, Tavrin::Services::ServiceConfig::ForTests(), _dataDir);
+    if (auto titleData = Tavrin::Services::AssetFolder::Find({"tavrin", "tavrin-server"}, "title_data"))
+        _services->GetTitleData().SeedFrom(*titleData);
     Tavrin::Services::RelayConfig config;
     config.nowMs = [this] { return _millis; };
-    _relay = std::make_shared<Rooms::InProcessRelay>(*_tokens, config);
+    _relay = std::make_shared<Rooms::InProcessRelay>(_services->GetRealtimeTokens(), config);
     _nextKillAt = _options.killEvery;
 }
 
-BotRun::~BotRun() = default;
+BotRun::~BotRun() {
+    // The clients first: their worlds hold adapters over the services.
+    _clients.clear();
+    _relay.reset();
+    _services.reset();
+    _storage.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(_dataDir, ignored);
+}
 
 void BotRun::Frame() {
     _time += _options.frame;
@@ -136,10 +152,18 @@ int BotRun::Run(std::ostream& out) {
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < _options.clients; ++i) {
         const std::string name = "bot" + std::to_string(i + 1);
-        std::map<std::string, std::string> auth{{"username", name}, {"token", _tokens->Issue(name)}};
-        _clients.push_back(std::make_unique<BotClient>(name, _options.seed * 1000 + i, _relay, auth));
+        _clients.push_back(std::make_unique<BotClient>(name, _options.seed * 1000 + i, _relay, *_services));
         _gone.push_back(false);
-        _clients.back()->Open(_options.room);
+        BotClient& client = *_clients.back();
+        client.LogIn();
+        for (double until = _time + SEATING_TIME;
+             _time < until && !client.LoggedIn() && client.LogInError().empty();)
+            Frame();
+        if (!client.LoggedIn()) {
+            out << name << " could not log in as a guest: " << client.LogInError() << "\n";
+            return 1;
+        }
+        client.Open(_options.room);
         const double until = _time + SEATING_TIME;
         while (_time < until && !_clients.back()->Seated() && !_clients.back()->Failed())
             Frame();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -12,8 +13,8 @@ namespace Rooms {
 class InProcessRelay;
 }
 namespace Tavrin::Services {
-class RealtimeTokens;
-struct ServiceConfig;
+class ServerServices;
+class Storage;
 }  // namespace Tavrin::Services
 
 struct BotOptions {
@@ -28,11 +29,11 @@ struct BotOptions {
     double frame = 0.05;
 };
 
-// One run of tavrin-bots: it seats the clients one after another at online tables, steps them
-// together on a virtual clock, and after every round checks that every client of a room agrees
-// on every seat's cards, result and balance and that the room's chips were conserved (counting
-// the chips that seats brought and took away). With kills it drops a client every few rounds:
-// every other one comes back within the grace time, the rest never do.
+// One run of tavrin-bots: it logs every client in as a guest, seats the clients one after another at online
+// tables, steps them together on a virtual clock, and after every round checks that every client of a room
+// agrees on every seat's cards, result and balance and that the room's chips were conserved (counting the
+// chips that seats brought and took away). With kills it drops a client every few rounds: every other one
+// comes back within the grace time, the rest never do.
 class BotRun {
   public:
     explicit BotRun(BotOptions options);
@@ -60,8 +61,11 @@ class BotRun {
 
     BotOptions _options;
     std::int64_t _millis = 0;
-    std::unique_ptr<Tavrin::Services::ServiceConfig> _serviceConfig;
-    std::unique_ptr<Tavrin::Services::RealtimeTokens> _tokens;
+    // The server's own logic in this process: accounts for the guests, their realtime tokens, the
+    // title data (fake users included).
+    std::filesystem::path _dataDir;
+    std::unique_ptr<Tavrin::Services::Storage> _storage;
+    std::unique_ptr<Tavrin::Services::ServerServices> _services;
     std::shared_ptr<Rooms::InProcessRelay> _relay;
     std::vector<std::unique_ptr<BotClient>> _clients;
     std::vector<bool> _gone;

@@ -270,7 +270,20 @@ void RelayRooms::Notify(const std::function<void(RoomCallbacks&)>& call) {
             call(*target);
 }
 
-void RelayRooms::Receive(const std::string& frame) {
+void RelayRooms::Receive(const std::string& message) {
+    // A busy relay puts several frames in one message, one a line.
+    std::size_t begin = 0;
+    while (begin < message.size()) {
+        std::size_t end = message.find('\n', begin);
+        if (end == std::string::npos)
+            end = message.size();
+        if (end > begin)
+            ReceiveFrame(std::string_view(message).substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+void RelayRooms::ReceiveFrame(std::string_view frame) {
     json event = json::parse(frame, nullptr, false);
     if (event.is_discarded() || !event.is_object() || !event.contains("ev") || !event["ev"].is_string()) {
         _world.GetLog().Write("Room relay: unreadable frame");

@@ -69,8 +69,8 @@ class RelayRooms : public RoomService {
     virtual void OpenLink() = 0;
     virtual void CloseLink() = 0;
     virtual void Transmit(std::string frame) = 0;
-    // One frame from the relay, on the main thread.
-    void Receive(const std::string& frame);
+    // One message from the relay (one frame or several, one a line), on the main thread.
+    void Receive(const std::string& message);
     // Sends the connect frame of the last Connect again (a new link to the same relay).
     void SendConnect();
     Engine::World& GetWorld() { return _world; }
@@ -86,6 +86,7 @@ class RelayRooms : public RoomService {
     virtual void OnRelayConnected() {}
 
   private:
+    void ReceiveFrame(std::string_view frame);
     void Transmit(const nlohmann::json& message);
     void Handle(const nlohmann::json& event);
     void OnJoined(const nlohmann::json& event);

@@ -19,6 +19,9 @@
 //   {"op":"send","view":V,"name":NAME,"args":[...],"keep":BOOL}  V < 1000: a scene object
 //   {"op":"ping"}
 //
+// A WebSocket message from the relay may carry several frames, one a line (a compact JSON text
+// holds no raw newline): a busy relay sends what waits for a client in one write.
+//
 // Relay to client, by "ev" (the relay never echoes a client's own write or message: the
 // client applied it at once):
 //   {"ev":"connected","player":PLAYER_ID}   then {"ev":"lobby"}, or a resumed "joined"

@@ -125,6 +125,8 @@ void LevelManager::OnJoinedPlayerIn(int playerId, int index) {
     if (_seated || _seatingMyself)
         return;
     if (index < 0 || index >= SlotCount()) {
+        // Refused: the place in the room goes back to the others at once.
+        rooms->LeaveRoom();
         FailToMenu("Table Full");
         return;
     }

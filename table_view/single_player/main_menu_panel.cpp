@@ -13,13 +13,16 @@ void Confirm(const char* message, void (*onYes)()) {
     // A question already up is answered first; a second press asks nothing new.
     if (!popUp || popUp->Showing())
         return;
-    popUp->ShowAsConfirm(
-        "Are you Sure?", message,
-        [onYes](bool yes) {
-            if (yes)
-                onYes();
-        },
-        true);
+    // Both answers look ready to press: the dimmed colour of the usual question reads as a
+    // button that does not work.
+    using Button = PopUpPanel::ViewModel::Button;
+    PopUpPanel::ViewModel model;
+    model.Title = "Are you Sure?";
+    model.Message = message;
+    model.Buttons.push_back(Button{"No", nullptr, Button::NORMAL_COLOR});
+    model.Buttons.push_back(Button{"Yes", onYes, Button::POSITIVE_COLOR});
+    popUp->SetMViewModel(std::move(model));
+    popUp->Show(true, nullptr);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ TEST(Tour, WritesOnePictureForEveryPanel) {
     ASSERT_EQ(RunTour(options), 0);
     TourRegistry registry;
     AddMenuTourSteps(registry);
+    AddRewardAndStoreTourSteps(registry);
     AddTableTourSteps(registry);
-    ASSERT_GE(registry.Steps().size(), 12u);
+    ASSERT_GE(registry.Steps().size(), 17u);
     for (const TourStep& step : registry.Steps()) {
         const auto file = dir / (step.name + ".png");
         ASSERT_TRUE(std::filesystem::exists(file)) << file;

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "server/api_router.h"
+#include "server/metrics.h"
 #include "services/server_services.h"
 #include "services/social_network.h"
 #include "tests/server/server_fixture.h"
@@ -175,6 +177,36 @@ TEST_F(PlayerTest, LeaderboardOrdersByValueAndSharesRanksOnTies) {
                             "/api/leaderboard/Coins?max=x"})
         EXPECT_EQ(Client().Get(bad, players[0].second).status, 400) << bad;
     EXPECT_TRUE(Client().Get("/api/leaderboard/Other", players[0].second).Json()["entries"].empty());
+}
+
+// What the transport answers without the pool must be what the pool would answer, and only then.
+TEST_F(PlayerTest, LeaderboardAnswersFromMemoryOnlyForAKnownTicketAndACurrentPage) {
+    auto [me, ticket] = NewGuest("Me");
+    SetCoins(ticket, 10);
+    Server::Metrics metrics;
+    Server::ApiRouter router(GetServer().GetServices(), metrics);
+    auto request = [](const std::string& target, const std::string& ticket) {
+        Server::ApiRequest api;
+        api.method = "GET";
+        api.authorization = "Bearer " + ticket;
+        EXPECT_TRUE(api.SetTarget(target));
+        return api;
+    };
+    auto top = request("/api/leaderboard/Coins?start=0&max=10", ticket);
+    EXPECT_FALSE(router.TryAnswerFromMemory(top)) << "the page was never read";
+    auto served = router.Handle(top);
+    ASSERT_EQ(served.status, 200) << served.body;
+    auto known = router.TryAnswerFromMemory(top);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->body, served.body);
+
+    EXPECT_FALSE(router.TryAnswerFromMemory(request("/api/leaderboard/Coins?start=0&max=10", "forged")));
+    EXPECT_FALSE(router.TryAnswerFromMemory(request("/api/leaderboard/Coins?start=0&max=1000", ticket)));
+    SetCoins(ticket, 20);
+    EXPECT_FALSE(router.TryAnswerFromMemory(top)) << "a write makes the page stale";
+    Advance(GetServer().GetServices().Config().ticketLifetime + 1);
+    EXPECT_EQ(router.Handle(top).status, 401);
+    EXPECT_FALSE(router.TryAnswerFromMemory(top)) << "an expired ticket is never answered from memory";
 }
 
 TEST_F(PlayerTest, ConcurrentStatisticUpdatesLoseNothing) {

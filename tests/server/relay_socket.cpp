@@ -1,5 +1,7 @@
 #include "tests/server/relay_socket.h"
 
+#include <algorithm>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -35,7 +37,13 @@ void RelaySocket::Read() {
             _closed = true;
             return;
         }
-        _frames.push_back(beast::buffers_to_string(_impl->buffer.data()));
+        // Several frames in one message, one a line.
+        const std::string message = beast::buffers_to_string(_impl->buffer.data());
+        for (std::size_t begin = 0; begin < message.size();) {
+            const std::size_t end = std::min(message.find('\n', begin), message.size());
+            _frames.push_back(message.substr(begin, end - begin));
+            begin = end + 1;
+        }
         _impl->buffer.consume(_impl->buffer.size());
         Read();
     });

@@ -137,6 +137,12 @@ TEST_F(RoomsEndpointTest, ThreeClientsOnDifferentThreadsMeetAndEveryMessageCarri
     }
     a.Send({{"op", "setRoom"}, {"props", {{"Pot", 3}}}});
     EXPECT_EQ(Await(c, "roomProps").value_or(json())["from"], 1);
+
+    // A burst reaches the others whole and in order, however the relay packs it.
+    for (int i = 0; i < 25; ++i)
+        a.Send({{"op", "send"}, {"view", 5}, {"name", "Deal"}, {"args", {std::to_string(i)}}});
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(Await(b, "message").value_or(json())["args"], json({std::to_string(i)}));
 }
 
 TEST_F(RoomsEndpointTest, AClientOverALimitIsDisconnectedWithTheReasonAndLeavesAtOnce) {

@@ -256,6 +256,54 @@ TEST_F(MultiPlayerTableTest, FakePlayersFillInAfterThreeSecondsAloneAndMakeWayFo
     ExpectAllAgree();
 }
 
+TEST_F(MultiPlayerTableTest, FakeSeatsGoWithTheirMasterClientAndTheRoundEndsForTheOneWhoStays) {
+    fakeUsers = {FakeUser("A")};
+    auto& a = Open("pa");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); }));
+    ASSERT_TRUE(RunUntil([&] { return a.Banker()->PlayStatus() == Tavrin::GamePlayStatus::TurnStarted; }));
+    auto& b = Open("pb");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); }));
+    const int games = b.Level()->GameCount();
+    a.rooms->LeaveRoom();
+    Close(a);
+    ASSERT_TRUE(RunUntil([&] { return b.rooms->IsMasterClient(); }));
+    // The round of a and its fake seat is over for b: it is not left playing or starting for ever.
+    ASSERT_TRUE(RunUntil([&] {
+        return b.Banker()->PlayStatus() == Tavrin::GamePlayStatus::GameCompleted ||
+               b.Banker()->PlayStatus() == Tavrin::GamePlayStatus::None;
+    }));
+    EXPECT_EQ(View(b).size(), 1u) << "the fake seat left with its master client";
+    // Alone now, b gets a fake player of its own and plays on.
+    ASSERT_TRUE(RunUntil([&] { return b.Level()->GameCount() > games; })) << LogOf(b);
+    ASSERT_EQ(b.Level()->FakePlayers().size(), 1u);
+    EXPECT_LT(b.Level()->FakePlayers().front()->Id(), 0);
+}
+
+TEST_F(MultiPlayerTableTest, AnArrivalToAFullTableIsRefusedAndTheTablePlaysOn) {
+    fakeUsers = {FakeUser("A")};
+    auto& a = Open("pa");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); }));
+    ASSERT_TRUE(RunUntil([&] { return a.Level()->CurrentState() == State::Playing; }));
+    for (const char* player : {"pb", "pc", "pd"}) {
+        Open(player);
+        ASSERT_TRUE(RunUntil([&] { return AllSeated(); })) << player;
+    }
+    ASSERT_EQ(a.Level()->FakePlayers().size(), 1u) << "the fake seat plays out its round";
+    auto& e = Open("pe");
+    ASSERT_TRUE(RunUntil([&] { return e.Level()->GetConnectionState() == ConnectionState::DisConnected; }));
+    EXPECT_EQ(e.Level()->FailureMessage(), "Table Full");
+    Run(0.2);
+    EXPECT_FALSE(e.rooms->InRoom());
+    EXPECT_EQ(a.rooms->PlayerCount(), 4);
+    EXPECT_TRUE(a.world.GetLog().Contains("Table Full: player "));
+    Close(e);
+    const int games = a.Level()->GameCount();
+    ASSERT_TRUE(RunUntil([&] { return a.Level()->GameCount() > games; }));
+    Run(0.3);
+    ExpectAllAgree();
+    EXPECT_EQ(View(a).size(), 4u) << "the four people play, the fake seat made way";
+}
+
 TEST_F(MultiPlayerTableTest, AFailedJoinByNameEndsConnectingWithAReason) {
     Tavrin::LoadGameData invited;
     invited.ExpectRoomId = "no-such-room";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
+#include "platform/engine/input.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/slider.h"
@@ -12,6 +14,8 @@
 #include "table/seat_slots.h"
 #include "table/table_fixture.h"
 #include "table_view/catch_tile_ui.h"
+#include "table_view/player_adapter.h"
+#include "table_view/player_ui.h"
 #include "table_view/table_view_scene.h"
 
 namespace {
@@ -169,6 +173,85 @@ TEST_F(HumanControllerTest, DrawAndStandFollowThePointsOfTheTurn) {
     panel->OnClickStand();
     panel->OnClickDraw();
     EXPECT_EQ(me->Cards().size(), 3u) << "no card after the turn";
+}
+
+// A fast double click must not draw a second card unseen: clicks while the card flies in are
+// dropped, and the next Draw after it landed draws again.
+TEST_F(HumanControllerTest, ASecondDrawWaitsUntilTheFirstCardHasLanded) {
+    auto* bankerSeat = AddSeat(1, 5000);
+    auto* me = AddLocalSeat(0, 5000);
+    // First pass: me 10, banker 9; second pass: me 2, banker 9; then my draws: 2, 3.
+    StartRound(bankerSeat, {me},
+               {C(CardRank::Ten), C(CardRank::Nine), C(CardRank::Two), C(CardRank::Nine), C(CardRank::Two),
+                C(CardRank::Three)});
+    Click(Part<Engine::Button>("BetButton"));
+    RunToFirstTurn(2);
+    ASSERT_EQ(me->Points(), 12);
+    EXPECT_EQ(panel->Hint(), GamePlayerController::DRAW_HINT) << "no standing below 16";
+
+    Click(Part<Engine::Button>("DrawButton"));
+    ASSERT_EQ(me->Cards().size(), 3u);
+    EXPECT_FALSE(panel->DrawnCardLanded());
+    Click(Part<Engine::Button>("DrawButton"));
+    panel->OnClickDraw();
+    EXPECT_EQ(me->Cards().size(), 3u) << "clicks while the card flies in are dropped";
+    Run(0.5);
+    EXPECT_TRUE(panel->DrawnCardLanded());
+    EXPECT_EQ(me->Cards().size(), 3u) << "and not queued";
+
+    // The keys do what the buttons do.
+    world.GetInput().PressKey(Engine::KeyOf(GamePlayerController::DRAW_KEY));
+    world.Tick(1.0 / 60);
+    world.GetInput().ReleaseKey(Engine::KeyOf(GamePlayerController::DRAW_KEY));
+    ASSERT_EQ(me->Cards().size(), 4u);
+    ASSERT_EQ(me->Points(), 17);
+    Run(0.5);
+    EXPECT_EQ(panel->Hint(), "") << "Stand is there now";
+    world.GetInput().PressKey(Engine::KeyOf(GamePlayerController::STAND_KEY));
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(me->RoundStatus(), Tavrin::PlayerRoundStatus::Standing);
+}
+
+TEST_F(HumanControllerTest, ABettingWindowPassedWithoutABetSaysSoForAWhile) {
+    auto* bankerSeat = AddSeat(1, 5000);
+    auto* me = AddLocalSeat(0, 5000);
+    StartRound(bankerSeat, {me}, {});
+    EXPECT_EQ(panel->Hint(), "");
+    for (int i = 0; i < 300 && banker->PlayStatus() == GamePlayStatus::Betting; ++i)
+        Run(0.1);
+    ASSERT_NE(banker->PlayStatus(), GamePlayStatus::Betting);
+    EXPECT_EQ(me->BetAmount(), 0);
+    EXPECT_EQ(panel->Hint(), GamePlayerController::NO_BET_HINT);
+    Run(GamePlayerController::NO_BET_HINT_SECONDS);
+    EXPECT_EQ(panel->Hint(), "");
+}
+
+TEST_F(HumanControllerTest, TheLocalSeatShowsThePlayersNameAndTheRunningTotal) {
+    world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetPlayerName("Marguerite");
+    auto* bankerSeat = AddSeat(1, 5000);
+    auto* me = AddLocalSeat(0, 5000);
+    StartRound(bankerSeat, {me}, {C(CardRank::Ten), C(CardRank::Nine), C(CardRank::Five), C(CardRank::Nine)});
+    Click(Part<Engine::Button>("BetButton"));
+    RunToFirstTurn(2);
+    auto* view = dynamic_cast<Tavrin::PlayerAdapter*>(Tavrin::SeatSlots::Instance(world)->View(0));
+    ASSERT_NE(view, nullptr);
+    auto* ui = view->GetGameObject().GetComponent<Tavrin::PlayerUI>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(me->PlayerName(), "You") << "the seat keeps its own name";
+    EXPECT_EQ(ui->ShownName(), "Marguerite");
+    Engine::GameObject* root = &ui->GetGameObject();
+    auto* total = root->FindChild("HandTotal");
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->ActiveSelf());
+    EXPECT_EQ(total->FindChild("HandTotalText")->GetComponent<Engine::Text>()->text, "Total 15");
+}
+
+TEST(PlayerUIResultToast, SaysWhatTheRoundBroughtInChips) {
+    using Tavrin::BetResult;
+    using Tavrin::Result;
+    EXPECT_EQ(Tavrin::PlayerUI::ResultToast(BetResult{Result::Win, 300}, 300), "You won 300");
+    EXPECT_EQ(Tavrin::PlayerUI::ResultToast(BetResult{Result::Lost, 0}, 300), "You lost 300");
+    EXPECT_EQ(Tavrin::PlayerUI::ResultToast(BetResult{Result::Push, 300}, 300), "Push: your bet back");
 }
 
 TEST_F(HumanControllerTest, TheBankerCatchesAStandingPlayerWithItsTile) {

@@ -26,6 +26,7 @@
 #include "table_view/seat_photo_loader.h"
 #include "table_view/table_view_scene.h"
 #include "ui/pop_up_panel.h"
+#include "ui/progress_panel.h"
 #include "ui/shared_ui_manager.h"
 
 namespace {
@@ -104,6 +105,17 @@ TEST_F(OnlineTableViewTest, ATableThatCannotBeReachedSaysNetworkErrorAndOkGoesBa
     Click(&popUp->Buttons()[0]->GetGameObject());
     world.Tick(1.0 / 60);
     EXPECT_EQ(world.ActiveScene(), "MainMenu");
+}
+
+TEST_F(OnlineTableViewTest, LeavingWhileConnectingTakesTheBusyIndicatorDown) {
+    Open(true);
+    ASSERT_EQ(Level()->GetConnectionState(), Tavrin::ConnectionState::Connecting);
+    ShowHidable* busy = SharedUIManager::ProgressPanel();
+    ASSERT_TRUE(busy->Showing());
+    Tavrin::GameManager::LoadTheMainMenu();
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(world.ActiveScene(), "MainMenu");
+    EXPECT_FALSE(busy->Showing());
 }
 
 TEST_F(OnlineTableViewTest, TheOnlineHudShowsDroppedSeatsReconnectingAndWebPictures) {

@@ -8,6 +8,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/world.h"
 #include "sessions/game_manager.h"
@@ -114,6 +115,18 @@ TEST_F(TableViewSceneTest, LeavingAsksFirstAndYesGoesToTheMainMenu) {
     world.Tick(1.0 / 60);
     EXPECT_EQ(world.ActiveScene(), "MainMenu");
     EXPECT_EQ(menus, 1);
+}
+
+TEST_F(TableViewSceneTest, BothAnswersOfTheLeaveQuestionLookReadyToPress) {
+    PopUpPanel* popUp = SharedUIManager::PopUpPanel();
+    ASSERT_NE(popUp, nullptr);
+    Click(world.Find("HUD")->FindChild("SinglePlayerMainMenuPanel")->FindChild("LeaveButton"));
+    ASSERT_TRUE(popUp->Showing());
+    auto face = [&](std::size_t i) {
+        return popUp->Buttons()[i]->GetGameObject().GetComponent<Engine::Image>()->color;
+    };
+    EXPECT_EQ(face(0), face(1)) << "no answer dimmed";
+    EXPECT_EQ(face(1), PopUpPanel::ViewModel::Button::NORMAL_COLOR);
 }
 
 TEST_F(TableViewSceneTest, TheGameOverPanelShowsOnceWhenTheLocalSeatIsOut) {

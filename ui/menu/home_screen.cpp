@@ -9,9 +9,16 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "ui/menu/chip_offer.h"
+#include "ui/menu/daily_reward_panel.h"
+#include "ui/menu/leaders_board_panel.h"
 #include "ui/menu/log_in_panels.h"
 #include "ui/menu/main_menu_panel.h"
 #include "ui/menu/menu_panels.h"
+#include "ui/menu/reward_panels.h"
+#include "ui/menu/royalty_bonus_panel.h"
+#include "ui/menu/store_panel.h"
+#include "ui/menu/store_panel_scene.h"
 #include "ui/menu/ui_manager.h"
 #include "ui/ui_factory.h"
 #include "ui/ui_theme.h"
@@ -134,10 +141,21 @@ UIManager* BuildHomeScreen(Engine::GameObject& menu) {
     UIManager::Panels panels;
     panels.mainMenuPanel = panel;
     BuildMenuPanels(menu, panels);
+    LeadersBoardPanel* leaders = BuildLeadersBoardPanel(menu);
+    DailyRewardPanel* daily = BuildDailyRewardPanel(menu);
+    RoyaltyBonusPanel* royalty = BuildRoyaltyBonusPanel(menu);
+    StorePanel* store = BuildStorePanel(menu);
     // Last, so that the log-in forms lie over the other panels.
     BuildLogInPanels(menu, panels);
     auto* manager = world.CreateObject("UIManager")->AddComponent<UIManager>();
     manager->SetPanels(panels);
+    manager->SetLeadersBoardPanel(leaders);
+    manager->SetDailyRewardPanel({daily, [] { return DailyRewardPanel::HasPendingDailyReward(); }});
+    manager->SetRoyaltyBonusPanel({royalty, [] { return RoyaltyBonusPanel::RewardAvailable(); }});
+    ChipOffer::SetStoreOpener(world, [handle = Engine::HandleOf(store)] {
+        if (StorePanel* opened = handle.Get(); opened && !opened->Showing())
+            opened->Show(true, nullptr);
+    });
     return manager;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "ui/display_title.h"
 #include "ui/show_hidable.h"
 #include "ui/ui_factory.h"
 #include "ui/ui_theme.h"
@@ -23,6 +24,7 @@ MenuWindow MenuWindow::Make(Engine::GameObject& parent, const std::string& name,
     UiFactory::RectOf(titleTxt->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {size.x - 60, 44});
     titleTxt->shadowColor = Engine::Rgba{0, 0, 0, 0.55f};
     titleTxt->wrap = false;
+    DisplayTitle::Over(*titleTxt);
     Engine::GameObject* rule = UiFactory::Element(world, &w, "Rule");
     UiFactory::RectOf(*rule).Place({0.5f, 0}, {0.5f, 0}, {0, 76}, {size.x - 120, 2});
     auto* ruleImage = rule->AddComponent<Engine::Image>();

@@ -6,6 +6,29 @@
 
 namespace Engine {
 
+namespace {
+
+// The longest start of line that fits width with "…" after it (the whole line when it fits).
+std::string Ellipsised(Renderer& renderer, const std::string& line, float width, float size, bool bold) {
+    if (width <= 0 || renderer.MeasureText(line, size, bold).x <= width)
+        return line;
+    std::string cut = line;
+    while (!cut.empty()) {
+        // Back by one character, not one byte.
+        std::size_t end = cut.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80)
+            --end;
+        cut.erase(end);
+        while (!cut.empty() && cut.back() == ' ')
+            cut.pop_back();
+        if (renderer.MeasureText(cut + "\u2026", size, bold).x <= width)
+            break;
+    }
+    return cut + "\u2026";
+}
+
+}  // namespace
+
 float Text::FittedSize(Renderer& renderer, float width, float height) {
     if (minFontSize <= 0 || minFontSize >= fontSize || !wrap)
         return fontSize;
@@ -23,25 +46,6 @@ float Text::FittedSize(Renderer& renderer, float width, float height) {
     _fitKey = key;
     _fitted = std::max(size, minFontSize);
     return _fitted;
-}
-
-std::string Text::Shortened(Renderer& renderer, const std::string& line, float width, float size) const {
-    if (width <= 0 || renderer.MeasureText(line, size, bold).x <= width)
-        return line;
-    static const std::string MARK = "\u2026";
-    std::string kept = line;
-    while (!kept.empty()) {
-        // Drop one whole UTF-8 character from the end.
-        std::size_t cut = kept.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80)
-            --cut;
-        kept.erase(cut);
-        while (!kept.empty() && kept.back() == ' ')
-            kept.pop_back();
-        if (renderer.MeasureText(kept + MARK, size, bold).x <= width)
-            break;
-    }
-    return kept + MARK;
 }
 
 const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, float size) {
@@ -64,7 +68,7 @@ const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, 
             end = text.size();
         const std::string paragraph = text.substr(start, end - start);
         if (!wrap) {
-            _lines.push_back(ellipsis ? Shortened(renderer, paragraph, width, size) : paragraph);
+            _lines.push_back(ellipsis ? Ellipsised(renderer, paragraph, width, size, bold) : paragraph);
         } else {
             std::string line;
             std::size_t i = 0;

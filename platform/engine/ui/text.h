@@ -2,6 +2,7 @@
 // A text of the user interface in DejaVu Sans, laid out in its rectangle: wrapped at word
 // boundaries (or kept on one line, showing its end when it does not fit, as input fields do),
 // aligned horizontally and vertically, with an optional soft shadow for legibility on the felt.
+// A line kept whole may instead be cut to the width with an ellipsis, for names.
 
 #include <string>
 #include <vector>
@@ -44,7 +45,6 @@ class Text : public Graphic {
 
   private:
     const std::vector<std::string>& LayoutAt(Renderer& renderer, float width, float size);
-    std::string Shortened(Renderer& renderer, const std::string& line, float width, float size) const;
 
     std::vector<std::string> _lines;
     std::string _laidText;

@@ -13,14 +13,25 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
         _idle.push_back(std::make_unique<SqliteConnection>(file));
         _idle.back()->Exec("PRAGMA wal_autocheckpoint=0");
     }
+    // One connection writes, so that its cache keeps the pages that writes keep coming back to.
+    _writer = std::make_unique<SqliteConnection>(file);
+    _writer->Exec("PRAGMA wal_autocheckpoint=0");
+    _writer->Exec("PRAGMA cache_size=-65536");
     _checkpointer = std::make_unique<SqliteConnection>(file);
+    _writes = std::thread([this] { Writes(); });
     _checkpoints = std::thread([this] { Checkpoints(); });
 }
 
 SqliteStorage::~SqliteStorage() {
     {
-        std::lock_guard lock(_checkpointMutex);
+        std::lock_guard lock(_groupMutex);
         _stopping = true;
+    }
+    _writeQueued.notify_all();
+    _writes.join();
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointsStopping = true;
     }
     _checkpointWake.notify_all();
     _checkpoints.join();
@@ -31,7 +42,7 @@ SqliteStorage::~SqliteStorage() {
 void SqliteStorage::Checkpoints() {
     std::size_t seen = 0;
     std::unique_lock lock(_checkpointMutex);
-    while (!_checkpointWake.wait_for(lock, CHECKPOINT_EVERY, [this] { return _stopping; })) {
+    while (!_checkpointWake.wait_for(lock, CHECKPOINT_EVERY, [this] { return _checkpointsStopping; })) {
         std::size_t commits = Commits();
         if (commits == seen)
             continue;
@@ -76,20 +87,24 @@ void SqliteStorage::Release(std::unique_ptr<SqliteConnection> connection) {
     _poolReady.notify_one();
 }
 
+void SqliteStorage::RunOn(SqliteConnection& connection, const Work& work, const char* begin) {
+    connection.Execute(begin, {});
+    try {
+        work(connection);
+        connection.Execute("COMMIT", {});
+    } catch (...) {
+        try {
+            connection.Execute("ROLLBACK", {});
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void SqliteStorage::Run(const Work& work, const char* begin) {
     auto connection = Acquire();
     try {
-        connection->Execute(begin, {});
-        try {
-            work(*connection);
-            connection->Execute("COMMIT", {});
-        } catch (...) {
-            try {
-                connection->Execute("ROLLBACK", {});
-            } catch (...) {
-            }
-            throw;
-        }
+        RunOn(*connection, work, begin);
     } catch (...) {
         Release(std::move(connection));
         throw;
@@ -101,19 +116,27 @@ void SqliteStorage::Read(const Work& work) {
     Run(work, "BEGIN");
 }
 
-// The first writer to find no commit running leads: it takes every write waiting, commits them
-// together and wakes their callers; the others wait for the commit that holds theirs.
 void SqliteStorage::Write(const Work& work) {
     PendingWrite mine;
     mine.work = &work;
     std::unique_lock lock(_groupMutex);
     _waiting.push_back(&mine);
-    while (!mine.done) {
-        if (_committing) {
-            _groupDone.wait(lock);
-            continue;
-        }
-        _committing = true;
+    if (_waiting.size() == 1)
+        _writeQueued.notify_one();
+    _groupDone.wait(lock, [&] { return mine.done; });
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+// The writing thread takes every write waiting, commits them together and wakes their callers.
+// A thread of its own rather than one of the callers, so that the next commit never waits for a
+// caller to be scheduled again.
+void SqliteStorage::Writes() {
+    std::unique_lock lock(_groupMutex);
+    for (;;) {
+        _writeQueued.wait(lock, [this] { return _stopping || !_waiting.empty(); });
+        if (_waiting.empty())
+            return;
         std::vector<PendingWrite*> group;
         std::size_t take = std::min(_waiting.size(), GROUP_LIMIT);
         group.assign(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(take));
@@ -123,11 +146,8 @@ void SqliteStorage::Write(const Work& work) {
         lock.lock();
         for (auto* write : group)
             write->done = true;
-        _committing = false;
         _groupDone.notify_all();
     }
-    if (mine.error)
-        std::rethrow_exception(mine.error);
 }
 
 void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
@@ -136,33 +156,32 @@ void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
         // A write that throws undoes only its own savepoint. If the transaction as a whole fails
         // (the disk is full, say), SQLite may have rolled it back: every write not yet refused then
         // runs once more on its own below, so that one's failure is not reported for the others.
-        auto connection = Acquire();
+        auto& connection = *_writer;
         bool whole = false;
         try {
-            connection->Execute("BEGIN IMMEDIATE", {});
+            connection.Execute("BEGIN IMMEDIATE", {});
             for (auto* write : group) {
-                connection->Execute("SAVEPOINT grouped", {});
+                connection.Execute("SAVEPOINT grouped", {});
                 try {
-                    (*write->work)(*connection);
-                    connection->Execute("RELEASE grouped", {});
+                    (*write->work)(connection);
+                    connection.Execute("RELEASE grouped", {});
                 } catch (...) {
-                    if (!connection->InTransaction())
+                    if (!connection.InTransaction())
                         throw;
                     write->error = std::current_exception();
-                    connection->Execute("ROLLBACK TO grouped", {});
-                    connection->Execute("RELEASE grouped", {});
+                    connection.Execute("ROLLBACK TO grouped", {});
+                    connection.Execute("RELEASE grouped", {});
                 }
             }
-            connection->Execute("COMMIT", {});
+            connection.Execute("COMMIT", {});
             whole = true;
         } catch (...) {
             try {
-                if (connection->InTransaction())
-                    connection->Execute("ROLLBACK", {});
+                if (connection.InTransaction())
+                    connection.Execute("ROLLBACK", {});
             } catch (...) {
             }
         }
-        Release(std::move(connection));
         if (whole) {
             for (auto* write : group)
                 committed += write->error ? 0 : 1;
@@ -176,7 +195,7 @@ void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
     }
     for (auto* write : group) {
         try {
-            Run(*write->work, "BEGIN IMMEDIATE");
+            RunOn(*_writer, *write->work, "BEGIN IMMEDIATE");
             ++committed;
         } catch (...) {
             write->error = std::current_exception();

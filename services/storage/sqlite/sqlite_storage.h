@@ -1,9 +1,11 @@
 #pragma once
 // Storage over one SQLite file in write-ahead-log mode: a small pool of connections so that reads
-// run side by side, and one write transaction at a time, which is what SQLite allows anyway.
-// Writes that arrive while one commits wait for it and then commit together in one transaction,
-// each inside a savepoint of its own (a group commit): a busy server pays one commit's WAL writes
-// for many writes, and none of them is acknowledged before that commit. The log is copied back
+// run side by side, and one connection that writes, one transaction at a time, which is what
+// SQLite allows anyway.
+// Writes are committed by a thread of their own: those that arrive while one commits wait for it
+// and then commit together in one transaction, each inside a savepoint of its own (a group
+// commit), so that a busy server pays one commit's WAL writes for many writes; none is
+// acknowledged before its commit. The log is copied back
 // into the database (a checkpoint, with its disk flushes) by a thread of its own, so that no
 // commit waits for that. Owned by the server process for its whole run.
 
@@ -47,6 +49,8 @@ class SqliteStorage : public Storage {
     std::unique_ptr<SqliteConnection> Acquire();
     void Release(std::unique_ptr<SqliteConnection> connection);
     void Run(const Work& work, const char* begin);
+    static void RunOn(SqliteConnection& connection, const Work& work, const char* begin);
+    void Writes();
     void CommitGroup(const std::vector<PendingWrite*>& group);
     void Checkpoints();
 
@@ -58,16 +62,20 @@ class SqliteStorage : public Storage {
     std::vector<std::unique_ptr<SqliteConnection>> _idle;
 
     mutable std::mutex _groupMutex;
+    std::condition_variable _writeQueued;
     std::condition_variable _groupDone;
     std::vector<PendingWrite*> _waiting;
-    bool _committing = false;
+    bool _stopping = false;
+    // Used only by the writing thread.
+    std::unique_ptr<SqliteConnection> _writer;
     std::size_t _commits = 0;
     std::size_t _committedWrites = 0;
 
     std::unique_ptr<SqliteConnection> _checkpointer;
     std::mutex _checkpointMutex;
     std::condition_variable _checkpointWake;
-    bool _stopping = false;
+    bool _checkpointsStopping = false;
+    std::thread _writes;
     std::thread _checkpoints;
 };
 

@@ -181,8 +181,9 @@ TEST_F(SdlRendererTest, AFramePaintedOnlyWhereItChangedLooksPaintedWhole) {
     constexpr int LAST = 12;
     for (int i = 0; i <= LAST; ++i) {
         DrawScene(*renderer, i, *picture);
-        if (i == LAST)
+        if (i == LAST) {
             ASSERT_EQ(renderer->SaveScreenshot((dir / "partial.png").string()), "");
+        }
         renderer->EndFrame();
     }
     EXPECT_LT(renderer->PaintedShare(), 0.2f) << "the last frame was painted in part";

@@ -49,7 +49,7 @@ class HomeScreenTest : public Tavrin::Testing::BackendFixture {
     struct Options {
         int coins = 100000;
         bool logIn = false;
-        std::optional<std::string> roomInfos;  // title data "RoomInfos" as cached
+        std::optional<std::string> roomInfos = std::nullopt;  // title data "RoomInfos" as cached
     };
 
     void OpenMenu(const Options& options) {
@@ -70,11 +70,15 @@ class HomeScreenTest : public Tavrin::Testing::BackendFixture {
             world.Prefs().SetString("TitleData_RoomInfos", *options.roomInfos);
         ResourceManager::SetCoins(options.coins);
         Menu::MainMenuPanel::SetHaveTryAutoLogIn(true);
-        Menu::ChipOffer::SetStoreOpener(world, [this] { ++storeOpened; });
         world.RegisterScene("MainMenu", BuildMainMenuScene);
         world.RegisterScene("Main", [this](Engine::World&) { ++tablesOpened; });
         world.LoadScene("MainMenu");
         Settle(*client);
+        // In place of the scene's store, and without the rewards a new player finds waiting.
+        Menu::ChipOffer::SetStoreOpener(world, [this] { ++storeOpened; });
+        while (ShowHidable* panel = ShowHidable::TopmostClosable(world))
+            panel->Hide(false, nullptr);
+        Ui().SetDailyRewardPanel({AddStandIn("NoDailyReward"), [] { return false; }});
     }
     Menu::UIManager& Ui() { return *Menu::UIManager::Instance(*client->world); }
 

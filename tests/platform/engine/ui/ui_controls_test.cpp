@@ -379,6 +379,44 @@ TEST(TextLayoutTest, WrapsAtWordsKeepsLineBreaksAndLongWords) {
 
 namespace {
 
+// Names on plates: a line that does not fit is cut at a whole character and ends in "…".
+TEST(TextLayoutTest, AnEllipsisCutsALineThatDoesNotFit) {
+    Engine::World world{{.quietLog = true}};
+    Engine::World::Scope scope{world};
+    Engine::HeadlessRenderer renderer;
+    auto* text = world.CreateObject("t")->AddComponent<Engine::Text>();
+    text->fontSize = 20;  // about 11.4 pixels a letter without a font
+    text->wrap = false;
+    text->ellipsis = true;
+    struct Case {
+        std::string text;
+        float width;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"Ann", 150, "Ann"},
+        {"Alexandrina Montgomery-Smith", 150, "Alexandrina\u2026"},
+        {std::string(16 * 2, '\0'), 100, ""},  // filled below: sixteen two-byte letters
+        {"Bo", 5, "\u2026"},
+    };
+    for (Case c : cases) {
+        if (c.text[0] == '\0') {
+            c.text.clear();
+            for (int i = 0; i < 16; ++i)
+                c.text += "\xC3\x85";
+            c.line = c.text.substr(0, 7 * 2) + "\u2026";
+        }
+        text->text = c.text;
+        const auto& lines = text->Layout(renderer, c.width);
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_EQ(lines[0], c.line) << c.text << " in " << c.width;
+    }
+    text->wrap = true;
+    text->text = "Alexandrina Montgomery-Smith";
+    EXPECT_EQ(text->Layout(renderer, 150), (std::vector<std::string>{"Alexandrina", "Montgomery-Smith"}))
+        << "wrapped text is never cut";
+}
+
 TEST(TextLayoutTest, BestFitShrinksALongTextToItsHeightButNotBelowTheMinimum) {
     Engine::World world{{.quietLog = true}};
     Engine::World::Scope scope{world};

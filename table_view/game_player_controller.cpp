@@ -327,13 +327,17 @@ void GamePlayerController::WatchBettingWindow() {
     auto* banker = Banker();
     if (!seat || !banker)
         return;
-    const bool open = banker->PlayStatus() == GamePlayStatus::Betting && !seat->IsBanker() &&
-                      seat->RoundStatus() == PlayerRoundStatus::Betting;
-    if (_bettingOpen && !open && banker->PlayStatus() != GamePlayStatus::Betting && seat->BetAmount() <= 0)
-        _noBetHintUntil = GetWorld().GetClock().Time() + NO_BET_HINT_SECONDS;
-    if (open)
+    const bool betting = banker->PlayStatus() == GamePlayStatus::Betting;
+    if (betting && !seat->IsBanker() && seat->RoundStatus() == PlayerRoundStatus::Betting) {
+        _bettingOpen = true;
         _noBetHintUntil = -1;
-    _bettingOpen = open;
+    }
+    // A seat left without a bet may leave the window a moment before the table does.
+    if (_bettingOpen && !betting) {
+        _bettingOpen = false;
+        if (seat->BetAmount() <= 0)
+            _noBetHintUntil = GetWorld().GetClock().Time() + NO_BET_HINT_SECONDS;
+    }
 }
 
 std::string GamePlayerController::Hint() const {

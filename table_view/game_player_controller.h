@@ -49,7 +49,7 @@ class GamePlayerController : public PlayerController {
     static constexpr char DRAW_KEY = 'd';
     static constexpr char STAND_KEY = 't';
     static constexpr const char* DRAW_HINT = "Draw to 16";
-    static constexpr const char* NO_BET_HINT = "No bet in time: you sit this round out";
+    static constexpr const char* NO_BET_HINT = "No bet in time this round";
     static constexpr float NO_BET_HINT_SECONDS = 5;
 
     // Which controls the rules allow a seat now.
@@ -127,7 +127,7 @@ class GamePlayerController : public PlayerController {
     std::size_t _currentPlayerCards = 0;
     bool _drawAsked = false;  // a card asked for by Draw has not landed yet
     std::size_t _cardsBeforeDraw = 0;
-    bool _bettingOpen = false;    // the local seat's betting window is open
+    bool _bettingOpen = false;    // the local seat's betting window opened this round
     double _noBetHintUntil = -1;  // on the game clock
     bool _active = false;
     bool _autoPlay = false;

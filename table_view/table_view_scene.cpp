@@ -111,7 +111,9 @@ SeatExtras ExtrasOf(int seat) {
     const Art::SeatPlace& p = TableLayout::Seat(seat);
     SeatExtras e;
     const bool head = seat == 2 || seat == 3;
-    e.toast = head ? V(p.nameplate, 0, 44) : V(p.avatar, 0, -66);
+    // The near seat's cards lie just above its picture, with their result plate: its toast goes
+    // to the right of the picture instead.
+    e.toast = head ? V(p.nameplate, 0, 44) : seat == 0 ? V(p.avatar, 180, -36) : V(p.avatar, 0, -66);
     e.chat = seat == 0   ? V(p.avatar, -170, -10)
              : seat == 1 ? V(p.avatar, 150, 40)
              : seat == 4 ? V(p.avatar, -150, 40)
@@ -409,7 +411,7 @@ void BuildActionPanel(Engine::World& world, bool autoPlay) {
     Recolor(catchAll, Rgba{0.95f, 0.42f, 0.36f, 1}, Rgba{0.7f, 0.14f, 0.12f, 1}, CREAM);
 
     // The hint sits above the bar, on the root: it outlives the panel's hiding.
-    Engine::GameObject* hintPlate = At(*root, "Hint", {1070, 598}, {400, 32});
+    Engine::GameObject* hintPlate = At(*root, "Hint", {1090, 598}, {360, 32});
     Plate(*hintPlate, 16, 0.85f);
     Engine::Text* hint = Label(*hintPlate, "HintText", 17, GOLD, true);
     hintPlate->SetActive(false);

@@ -9,7 +9,6 @@
 #include "apps/tavrin/title_screen.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/toggle.h"

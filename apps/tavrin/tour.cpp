@@ -16,6 +16,7 @@
 #include "apps/tavrin/table_entry.h"
 #include "apps/tavrin/tour_registry.h"
 #include "backend/backend_manager.h"
+#include "backend/date_ticks.h"
 #include "backend/resource_manager.h"
 #include "backend/royalty_achievement.h"
 #include "backend/social_manager.h"
@@ -25,6 +26,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_queue.h"
+#include "platform/engine/preference_store.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/world.h"
@@ -47,7 +49,7 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 TourRegistry AllSteps() {
     TourRegistry registry;
     AddMenuTourSteps(registry);
-    AddRewardAndStoreTourSteps(registry);
+    AddStoreTourSteps(registry);
     AddTableTourSteps(registry);
     return registry;
 }
@@ -149,11 +151,18 @@ int RunTour(const ClientOptions& options) {
         social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
         world.SetService<SocialSdk>(social);
         world.SetService<PictureDownloader>(std::make_shared<PictureDownloader>(world.Queue(), web));
+        world.SetService<PurchaseService>(
+            std::make_shared<InProcessPurchases>(world.Queue(), server.GetServices(), [&world] {
+                auto* backend = dynamic_cast<InProcessBackend*>(world.GetService<BackendService>());
+                return backend ? backend->Ticket() : std::string();
+            }));
+        world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
+        // Collected today, so that the log-in of the tour opens no bonus over the home screen.
+        world.Prefs().SetString("LastRewardTime", std::to_string(DateTicks::Now(world)));
         world.RegisterScene("MainMenu", BuildMainMenuScene);
         SetUpTableEntry(world, {.autoPlay = true, .pictureScale = renderer->PixelScale()});
         world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);
         world.CreateObject("SocialManager")->AddComponent<SocialManager>();
-        world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
         SetUpClientKeys(world, {});
 
         auto frame = [&world, &renderer](const std::string& picture) {

@@ -143,33 +143,6 @@ void AddMenuTourSteps(TourRegistry& registry) {
                   nullptr});
 }
 
-void AddRewardAndStoreTourSteps(TourRegistry& registry) {
-    registry.Add({"LeadersBoardPanel",
-                  [](TourContext& tour) {
-                      tour.CloseAll();
-                      Ui(tour)->MainMenuPanel()->OnClickLeadersboard();
-                  },
-                  nullptr, 2.0});
-    registry.Add({"DailyRewardPanel",
-                  [](TourContext& tour) {
-                      tour.CloseAll();
-                      Open(Ui(tour)->DailyRewardPanelForOffer());
-                  },
-                  nullptr});
-    registry.Add({"RoyaltyBonusPanel",
-                  [](TourContext& tour) {
-                      tour.CloseAll();
-                      Ui(tour)->MainMenuPanel()->OnClickBonus();
-                  },
-                  nullptr});
-    registry.Add({"StorePanel",
-                  [](TourContext& tour) {
-                      tour.CloseAll();
-                      Ui(tour)->MainMenuPanel()->OnClickStore();
-                  },
-                  nullptr, 1.5});
-}
-
 void AddTableTourSteps(TourRegistry& registry) {
     registry.Add({"Table",
                   [](TourContext& tour) {

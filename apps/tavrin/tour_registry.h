@@ -56,6 +56,6 @@ class TourContext {
 // The home screen, its log-in forms and its own panels.
 void AddMenuTourSteps(TourRegistry& registry);
 // The leaderboard, the daily bonus, the royalty ladder and the chip store.
-void AddRewardAndStoreTourSteps(TourRegistry& registry);
+void AddStoreTourSteps(TourRegistry& registry);
 // A single-player table in play.
 void AddTableTourSteps(TourRegistry& registry);

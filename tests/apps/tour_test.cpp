@@ -20,7 +20,7 @@ TEST(Tour, WritesOnePictureForEveryPanel) {
     ASSERT_EQ(RunTour(options), 0);
     TourRegistry registry;
     AddMenuTourSteps(registry);
-    AddRewardAndStoreTourSteps(registry);
+    AddStoreTourSteps(registry);
     AddTableTourSteps(registry);
     ASSERT_GE(registry.Steps().size(), 17u);
     for (const TourStep& step : registry.Steps()) {

@@ -20,6 +20,7 @@
 #include "ui/menu/store_panel.h"
 #include "ui/menu/store_panel_scene.h"
 #include "ui/menu/ui_manager.h"
+#include "ui/shared_ui_manager.h"
 #include "ui/ui_factory.h"
 #include "ui/ui_theme.h"
 
@@ -152,10 +153,16 @@ UIManager* BuildHomeScreen(Engine::GameObject& menu) {
     manager->SetLeadersBoardPanel(leaders);
     manager->SetDailyRewardPanel({daily, [] { return DailyRewardPanel::HasPendingDailyReward(); }});
     manager->SetRoyaltyBonusPanel({royalty, [] { return RoyaltyBonusPanel::RewardAvailable(); }});
-    ChipOffer::SetStoreOpener(world, [handle = Engine::HandleOf(store)] {
-        if (StorePanel* opened = handle.Get(); opened && !opened->Showing())
-            opened->Show(true, nullptr);
-    });
+    if (SharedUIManager* shared = SharedUIManager::Instance(world))
+        shared->SetStorePanel(store);
+    // The store of the scene loaded last, so an opener set once serves every later menu; one set
+    // before (a test's) is kept.
+    if (!ChipOffer::HasStore(world))
+        ChipOffer::SetStoreOpener(world, [&world] {
+            SharedUIManager* current = SharedUIManager::Instance(world);
+            if (StorePanel* panel = current ? current->StorePanel() : nullptr; panel && !panel->Showing())
+                panel->Show(true, nullptr);
+        });
     return manager;
 }
 

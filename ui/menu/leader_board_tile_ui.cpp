@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "ui/menu/picture_texture.h"
 
 namespace Menu {
 
@@ -16,7 +18,8 @@ Engine::Handle<Engine::GameObject> ObjectHandle(Engine::GameObject* object) {
 }  // namespace
 
 void LeaderBoardTileUI::SetParts(Engine::Text* nameTxt, Engine::Text* noTxt, Engine::Text* coinTxt,
-                                 Engine::GameObject* mineEffect) {
+                                 Engine::GameObject* mineEffect, Engine::Image* img) {
+    _img = Engine::HandleOf(img);
     _nameTxt = Engine::HandleOf(nameTxt);
     _noTxt = Engine::HandleOf(noTxt);
     _coinTxt = Engine::HandleOf(coinTxt);
@@ -36,6 +39,25 @@ void LeaderBoardTileUI::SetMViewModel(ViewModel model) {
         coins->text = user.Stats() ? std::to_string(user.Stats()->Coins()) : std::string();
     if (auto* mine = _mineEffect.Get())
         mine->SetActive(_mViewModel.IsMine);
+
+    // A new row's picture replaces the download of the row's earlier user.
+    if (_imageTask)
+        _imageTask->Cancel();
+    _imageTask.reset();
+    _pictureShown = false;
+    if (auto* img = _img.Get())
+        img->texture = nullptr;
+    if (!user.AvatarUrl().empty())
+        _imageTask.emplace(GetWorld(), user.AvatarUrl(), true, false);
+}
+
+void LeaderBoardTileUI::Update() {
+    if (_pictureShown || !_imageTask || !_imageTask->IsDone())
+        return;
+    _pictureShown = true;
+    auto* img = _img.Get();
+    if (const auto picture = _imageTask->Sprite(); img && picture)
+        img->texture = PictureTexture::Of(*picture);
 }
 
 }  // namespace Menu

@@ -13,7 +13,7 @@
 #include "ui/menu/daily_reward_panel.h"
 #include "ui/menu/leader_board_tile_ui.h"
 #include "ui/menu/leaders_board_panel.h"
-#include "ui/menu/menu_window.h"
+#include "ui/menu/panel_frame.h"
 #include "ui/menu/royalty_bonus_panel.h"
 #include "ui/menu/royalty_tile_ui.h"
 #include "ui/ui_factory.h"
@@ -22,6 +22,14 @@
 namespace Menu {
 
 namespace {
+
+// A body text in the window, placed from the window's top centre.
+Engine::Text* WindowLabel(Engine::GameObject& window, const std::string& name, const std::string& text,
+                          float size, Engine::Vec2 position, Engine::Vec2 box) {
+    Engine::Text* label = UiFactory::Label(window, name, text, size, UiTheme::BODY);
+    UiFactory::RectOf(label->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, position, box);
+    return label;
+}
 
 constexpr float BOARD_WIDTH = 720;
 constexpr float ROW_HEIGHT = 40;
@@ -55,10 +63,15 @@ LeaderBoardTileUI* LeaderRow(Engine::GameObject& content, int index) {
     // A border is drawn under the fill, so the mark is a tint alone.
     Plate(*mine, UiTheme::RIM.WithAlpha(0.3f));
     Engine::Text* no = Cell(*row, "NoTxt", Engine::TextAlign::Right, 10, 50, UiTheme::BODY, true);
-    Engine::Text* name = Cell(*row, "NameTxt", Engine::TextAlign::Left, 90, 360, UiTheme::BODY);
+    Engine::GameObject* picture = UiFactory::Element(world, row, "Img");
+    UiFactory::RectOf(*picture).Place({0, 0.5f}, {0, 0.5f}, {84, 0}, {32, 32});
+    auto* img = picture->AddComponent<Engine::Image>();
+    img->cornerRadius = 16;
+    img->raycastTarget = false;
+    Engine::Text* name = Cell(*row, "NameTxt", Engine::TextAlign::Left, 130, 320, UiTheme::BODY);
     Engine::Text* coins = Cell(*row, "CoinTxt", Engine::TextAlign::Right, 460, 160, UiTheme::TITLE);
     auto* tile = row->AddComponent<LeaderBoardTileUI>();
-    tile->SetParts(name, no, coins, mine);
+    tile->SetParts(name, no, coins, mine, img);
     row->SetActive(index < ROWS_PER_PAGE);
     return tile;
 }
@@ -115,12 +128,14 @@ RoyaltyTileUI* RoyaltyTile(Engine::GameObject& content, int index) {
 
 LeadersBoardPanel* BuildLeadersBoardPanel(Engine::GameObject& parent) {
     Engine::World& world = parent.GetWorld();
-    MenuWindow frame = MenuWindow::Make(parent, "LeadersBoardPanel", "Leaderboard", {BOARD_WIDTH, 620});
+    PanelFrame::Frame frame =
+        PanelFrame::MakeSized(parent, "LeadersBoardPanel", "Leaderboard", {BOARD_WIDTH, 620});
     Engine::GameObject* content = UiFactory::Element(world, frame.window, "Content");
     UiFactory::RectOf(*content).Place({0.5f, 0}, {0.5f, 0}, {0, 96},
                                       {BOARD_WIDTH - 80, ROWS_PER_PAGE * ROW_HEIGHT});
 
-    Engine::Text* loading = frame.Label("LoadingEffect", "Loading...", 24, {0, 250}, {400, 40});
+    Engine::Text* loading =
+        WindowLabel(*frame.window, "LoadingEffect", "Loading...", 24, {0, 250}, {400, 40});
     Engine::GameObject* errorGroup = UiFactory::Element(world, frame.window, "ErrorGroup");
     UiFactory::RectOf(*errorGroup).Place({0.5f, 0}, {0.5f, 0}, {0, 210}, {500, 150});
     Engine::Text* errorTxt = UiFactory::Label(*errorGroup, "ErrorTxt", "", 24,
@@ -130,8 +145,9 @@ LeadersBoardPanel* BuildLeadersBoardPanel(Engine::GameObject& parent) {
     UiFactory::RectOf(tryAgain->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {0, 60}, {200, 56});
     errorGroup->SetActive(false);
 
-    auto buttons = frame.ButtonRow({"PreviousButton", "CloseButton", "NextButton"}, {"<", "Close", ">"});
-    auto* panel = frame.Finish<LeadersBoardPanel>();
+    auto buttons = PanelFrame::ButtonRow(*frame.window, {"PreviousButton", "CloseButton", "NextButton"},
+                                         {"<", "Close", ">"});
+    auto* panel = PanelFrame::Finish<LeadersBoardPanel>(frame);
     panel->SetParts(content, &loading->GetGameObject(), errorGroup, errorTxt, LeaderRow);
     tryAgain->onClick.AddListener([panel] { panel->OnClickTryAgain(); });
     buttons[0]->onClick.AddListener([panel] { TurnPage(*panel, -1); });
@@ -141,13 +157,14 @@ LeadersBoardPanel* BuildLeadersBoardPanel(Engine::GameObject& parent) {
 }
 
 DailyRewardPanel* BuildDailyRewardPanel(Engine::GameObject& parent) {
-    MenuWindow frame = MenuWindow::Make(parent, "DailyRewardPanel", "Daily Bonus", {520, 380});
-    frame.Label("Caption", "Your free chips for today", 24, {0, 100}, {440, 36});
-    Engine::Text* chips = frame.Label("ChipValueTxt", "", 56, {0, 150}, {440, 70});
+    PanelFrame::Frame frame = PanelFrame::MakeSized(parent, "DailyRewardPanel", "Daily Bonus", {520, 380});
+    WindowLabel(*frame.window, "Caption", "Your free chips for today", 24, {0, 100}, {440, 36});
+    Engine::Text* chips = WindowLabel(*frame.window, "ChipValueTxt", "", 56, {0, 150}, {440, 70});
     chips->bold = true;
     chips->color = UiTheme::TITLE;
-    auto buttons = frame.ButtonRow({"CloseButton", "CollectButton"}, {"Later", "Collect"});
-    auto* panel = frame.Finish<DailyRewardPanel>();
+    auto buttons =
+        PanelFrame::ButtonRow(*frame.window, {"CloseButton", "CollectButton"}, {"Later", "Collect"});
+    auto* panel = PanelFrame::Finish<DailyRewardPanel>(frame);
     panel->SetParts(chips);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     buttons[1]->onClick.AddListener([panel] { panel->Collect(); });
@@ -156,8 +173,10 @@ DailyRewardPanel* BuildDailyRewardPanel(Engine::GameObject& parent) {
 
 RoyaltyBonusPanel* BuildRoyaltyBonusPanel(Engine::GameObject& parent) {
     Engine::World& world = parent.GetWorld();
-    MenuWindow frame = MenuWindow::Make(parent, "RoyaltyBonusPanel", "Royalty Bonus", {1120, 480});
-    frame.Label("Caption", "Play chips at the tables seven days in a row", 22, {0, 90}, {900, 32});
+    PanelFrame::Frame frame =
+        PanelFrame::MakeSized(parent, "RoyaltyBonusPanel", "Royalty Bonus", {1120, 480});
+    WindowLabel(*frame.window, "Caption", "Play chips at the tables seven days in a row", 22, {0, 90},
+                {900, 32});
     Engine::GameObject* content = UiFactory::Element(world, frame.window, "ProgressContent");
     UiFactory::RectOf(*content).Place({0.5f, 0}, {0.5f, 0}, {0, 134}, {1060, 190});
 
@@ -178,7 +197,7 @@ RoyaltyBonusPanel* BuildRoyaltyBonusPanel(Engine::GameObject& parent) {
     Engine::Button* collect = UiFactory::Button(*rewardGroup, "CollectButton", "Collect", {170, 56});
     UiFactory::RectOf(collect->GetGameObject()).Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {170, 56});
 
-    auto* panel = frame.Finish<RoyaltyBonusPanel>();
+    auto* panel = PanelFrame::Finish<RoyaltyBonusPanel>(frame);
     panel->SetParts(content, progressGroup, rewardGroup, RoyaltyTile);
     close->onClick.AddListener([panel] { panel->Exit(); });
     collect->onClick.AddListener([panel] { panel->OnClickCollect(); });

@@ -3,11 +3,10 @@
 #include "backend/purchaser.h"
 #include "backend/resource_manager.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/world.h"
 #include "rules/code_extensions.h"
 #include "ui/menu/store_tile_ui.h"
 #include "ui/ui_theme.h"
-
-namespace Menu {
 
 namespace {
 
@@ -50,6 +49,10 @@ void StorePanel::TileUIOnClicked(StoreTileUI* tile) {
     if (!product || CurrentShowState() != ShowState::Show)
         return;
     const std::string id = product->ProductId();
+    const double now = GetWorld().GetClock().UnscaledTime();
+    if (auto answered = _answeredAt.find(id);
+        answered != _answeredAt.end() && now - answered->second < REPEAT_GUARD_SECONDS)
+        return;
     // A second tap while the purchase runs buys nothing more.
     if (!_buying.insert(id).second)
         return;
@@ -61,11 +64,10 @@ void StorePanel::TileUIOnClicked(StoreTileUI* tile) {
         if (!panel)
             return;
         panel->_buying.erase(id);
+        panel->_answeredAt[id] = panel->GetWorld().GetClock().UnscaledTime();
         if (success)
             panel->SetStatus("+" + CodeExtensions::ToShortString(value) + " chips. Thank you!", false);
         else
             panel->SetStatus(FailureText(), true);
     });
 }
-
-}  // namespace Menu

@@ -5,6 +5,7 @@
 // Show(animate, completed), from the home screen and wherever chips are short. Owned by the menu
 // scene.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,13 +18,14 @@ namespace Engine {
 class Text;
 }
 
-namespace Menu {
-
 class StoreTileUI;
 
 class StorePanel : public ShowHidable {
   public:
     static constexpr const char* BUYING = "Buying...";
+    // Clicks on a tile this soon (real seconds) after its purchase answered are the rest of a
+    // double click, not a second purchase.
+    static constexpr double REPEAT_GUARD_SECONDS = 0.6;
 
     void SetParts(std::vector<StoreTileUI*> tiles, Engine::Text* statusTxt);
     void TileUIOnClicked(StoreTileUI* tile);
@@ -40,6 +42,5 @@ class StorePanel : public ShowHidable {
     std::vector<Engine::Subscription> _clicks;
     Engine::Handle<Engine::Text> _statusTxt;
     std::set<std::string> _buying;
+    std::map<std::string, double> _answeredAt;
 };
-
-}  // namespace Menu

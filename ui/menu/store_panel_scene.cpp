@@ -8,7 +8,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "ui/menu/menu_window.h"
+#include "ui/menu/panel_frame.h"
 #include "ui/menu/store_panel.h"
 #include "ui/menu/store_tile_ui.h"
 #include "ui/ui_factory.h"
@@ -17,6 +17,14 @@
 namespace Menu {
 
 namespace {
+
+// A body text in the window, placed from the window's top centre.
+Engine::Text* WindowLabel(Engine::GameObject& window, const std::string& name, const std::string& text,
+                          float size, Engine::Vec2 position, Engine::Vec2 box) {
+    Engine::Text* label = UiFactory::Label(window, name, text, size, UiTheme::BODY);
+    UiFactory::RectOf(label->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, position, box);
+    return label;
+}
 
 constexpr int TILES = 4;
 constexpr float TILE_WIDTH = 210, TILE_HEIGHT = 250, GAP = 22;
@@ -66,14 +74,14 @@ StoreTileUI* Tile(Engine::GameObject& window, int index) {
 }  // namespace
 
 StorePanel* BuildStorePanel(Engine::GameObject& parent) {
-    MenuWindow frame = MenuWindow::Make(parent, "StorePanel", "Chip Store", {1020, 520});
+    PanelFrame::Frame frame = PanelFrame::MakeSized(parent, "StorePanel", "Chip Store", {1020, 520});
     std::vector<StoreTileUI*> tiles;
     for (int i = 0; i < TILES; ++i)
         tiles.push_back(Tile(*frame.window, i));
-    Engine::Text* status = frame.Label("StatusTxt", "", 22, {0, 370}, {900, 36});
+    Engine::Text* status = WindowLabel(*frame.window, "StatusTxt", "", 22, {0, 370}, {900, 36});
     status->minFontSize = 14;
-    auto buttons = frame.ButtonRow({"CloseButton"}, {"Close"});
-    auto* panel = frame.Finish<StorePanel>();
+    auto buttons = PanelFrame::ButtonRow(*frame.window, {"CloseButton"}, {"Close"});
+    auto* panel = PanelFrame::Finish<StorePanel>(frame);
     panel->SetParts(tiles, status);
     buttons[0]->onClick.AddListener([panel] { panel->Exit(); });
     return panel;

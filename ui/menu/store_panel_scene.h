@@ -4,9 +4,9 @@
 
 #include "platform/engine/fwd.h"
 
-namespace Menu {
-
 class StorePanel;
+
+namespace Menu {
 
 StorePanel* BuildStorePanel(Engine::GameObject& parent);
 

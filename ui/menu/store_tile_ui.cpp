@@ -5,8 +5,6 @@
 #include "platform/engine/ui/text.h"
 #include "rules/code_extensions.h"
 
-namespace Menu {
-
 void StoreTileUI::SetParts(int productIndex, Engine::Text* priceTxt, Engine::Text* chips) {
     _productIndex = productIndex;
     _priceTxt = Engine::HandleOf(priceTxt);
@@ -47,5 +45,3 @@ void StoreTileUI::OnPointerClick() {
     if (Product())
         _clicked.Invoke(this);
 }
-
-}  // namespace Menu

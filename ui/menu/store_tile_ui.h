@@ -14,8 +14,6 @@ namespace Engine {
 class Text;
 }
 
-namespace Menu {
-
 class StoreTileUI : public Engine::Component {
   public:
     void SetParts(int productIndex, Engine::Text* priceTxt, Engine::Text* chips);
@@ -37,5 +35,3 @@ class StoreTileUI : public Engine::Component {
     Engine::Handle<Engine::Text> _priceTxt, _chips;
     Engine::Event<StoreTileUI*> _clicked;
 };
-
-}  // namespace Menu

@@ -313,6 +313,19 @@ TEST_P(HomeScreenTest, TheCardShowsTheWalletAndANameThatFits) {
     EXPECT_TRUE(name->ellipsis && !name->wrap) << "a long name is cut with a mark, never run off the card";
 }
 
+TEST_P(HomeScreenTest, ARoomTileWhoseTableKindIsGoneHidesAndAsksNothing) {
+    OpenMenu({.logIn = true});
+    Engine::World::Scope scope(*client->world);
+    Engine::GameObject* object = client->world->CreateObject("StaleTile");
+    auto* tile = object->AddComponent<RoomTileUI>();
+    tile->SetParts("room_gone", nullptr, nullptr);
+    Settle(*client);
+    EXPECT_FALSE(object->ActiveSelf());
+    Ui().RoomSelectionPanel()->SetRoomSelectedListener([](const std::string&) { FAIL() << "no such table"; });
+    Ui().RoomSelectionPanel()->TileUiOnClicked(*tile);
+    EXPECT_FALSE(SharedUIManager::PopUpPanel()->Showing());
+}
+
 INSTANTIATE_TEST_SUITE_P(InProcess, HomeScreenTest, ::testing::Values(Adapter::InProcess),
                          Tavrin::Testing::AdapterName);
 

@@ -55,7 +55,7 @@ class StorePanelTest : public Tavrin::Testing::BackendFixture {
 
     TestClient* client = nullptr;
     Engine::World* world = nullptr;
-    Menu::StorePanel* panel = nullptr;
+    StorePanel* panel = nullptr;
     std::optional<Engine::World::Scope> scope;
 };
 
@@ -63,7 +63,7 @@ TEST_P(StorePanelTest, TilesShowTheirProductAndATileWithoutOneHides) {
     panel->Show(false, nullptr);
     Settle(*client);
     ASSERT_EQ(panel->Tiles().size(), 4u);
-    Menu::StoreTileUI& third = *panel->Tiles()[2].Get();
+    StoreTileUI& third = *panel->Tiles()[2].Get();
     EXPECT_EQ(third.Product()->ProductId(), "chips_1m");
     EXPECT_EQ(Text(third.GetGameObject(), "ChipsTxt")->text, "1 M");
     // Before the store has answered, the configured price; then the store's own.
@@ -74,7 +74,7 @@ TEST_P(StorePanelTest, TilesShowTheirProductAndATileWithoutOneHides) {
     EXPECT_EQ(ResourceManager::GetPriceForProduct("chips_1m"), "$6.99");
 
     Engine::GameObject* extra = world->CreateObject("Extra");
-    auto* missing = extra->AddComponent<Menu::StoreTileUI>();
+    auto* missing = extra->AddComponent<StoreTileUI>();
     missing->SetParts(4, nullptr, nullptr);
     Settle(*client);
     EXPECT_FALSE(extra->ActiveSelf()) << "no fifth product";
@@ -84,7 +84,7 @@ TEST_P(StorePanelTest, ADoubleTapBuysOnceAndAFailureIsShownInRed) {
     Buyer().Init();
     ASSERT_TRUE(RunUntil(*client, [&] { return Buyer().Initialized(); }));
     panel->Show(false, nullptr);
-    Menu::StoreTileUI* first = panel->Tiles()[0].Get();
+    StoreTileUI* first = panel->Tiles()[0].Get();
     Engine::Text* status = Text(*panel->GetGameObject().FindChild("Window"), "StatusTxt");
 
     first->OnPointerClick();  // not logged in
@@ -93,16 +93,24 @@ TEST_P(StorePanelTest, ADoubleTapBuysOnceAndAFailureIsShownInRed) {
     EXPECT_GT(status->color.r, status->color.g) << "in red";
 
     LogIn();
+    world->Tick(1.0);
     const int before = ResourceManager::Coins();
     first->OnPointerClick();
     first->OnPointerClick();
-    EXPECT_EQ(status->text, Menu::StorePanel::BUYING);
+    EXPECT_EQ(status->text, StorePanel::BUYING);
     ASSERT_TRUE(RunUntil(*client, [&] { return !panel->Buying("chips_100k"); }));
     Settle(*client);
     EXPECT_EQ(ResourceManager::Coins(), before + 100000);
     EXPECT_EQ(status->text, "+100 K chips. Thank you!");
 
+    // The rest of a double click that came after a fast answer buys nothing either.
+    first->OnPointerClick();
+    EXPECT_FALSE(panel->Buying("chips_100k"));
+    Settle(*client);
+    EXPECT_EQ(ResourceManager::Coins(), before + 100000);
+
     // The panel closed before the answer: the chips still arrive, once.
+    world->Tick(1.0);
     first->OnPointerClick();
     panel->Hide(false, nullptr);
     Settle(*client);

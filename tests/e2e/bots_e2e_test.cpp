@@ -38,8 +38,9 @@ class BotsE2E : public ::testing::Test {
         ASSERT_TRUE(_server->WaitReady()) << _server->Output();
     }
     void TearDown() override {
-        if (_server)
+        if (_server) {
             EXPECT_EQ(_server->Stop(), 0) << _server->Output();
+        }
         std::filesystem::remove_all(_data);
     }
 

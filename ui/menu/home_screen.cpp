@@ -175,9 +175,10 @@ UIManager* BuildHomeScreen(Engine::GameObject& menu) {
     // The store of the scene loaded last, so an opener set once serves every later menu; one set
     // before (a test's) is kept.
     if (!ChipOffer::HasStore(world))
-        ChipOffer::SetStoreOpener(world, [&world] {
+        ChipOffer::SetStoreOpener(world, [&world, own = Engine::HandleOf(store)] {
             SharedUIManager* current = SharedUIManager::Instance(world);
-            if (StorePanel* panel = current ? current->StorePanel() : nullptr; panel && !panel->Showing())
+            StorePanel* panel = current && current->StorePanel() ? current->StorePanel() : own.Get();
+            if (panel && !panel->Showing())
                 panel->Show(true, nullptr);
         });
     return manager;

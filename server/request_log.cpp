@@ -1,7 +1,12 @@
 #include "server/request_log.h"
 
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "server/api_request.h"
@@ -9,13 +14,28 @@
 
 namespace Tavrin::Server {
 
-RequestLog::RequestLog(bool enabled) : _enabled(enabled) {
-    _logger =
-        std::make_shared<spdlog::logger>("tavrin-server", std::make_shared<spdlog::sinks::stdout_sink_mt>());
-    _logger->set_pattern("%v");
+namespace {
+
+std::string NoteLine(const std::string& note) {
+    return nlohmann::ordered_json{{"note", note}}.dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace);
 }
 
-RequestLog::~RequestLog() = default;
+}  // namespace
+
+RequestLog::RequestLog(bool enabled, int fd, std::size_t capacity)
+    : _enabled(enabled), _fd(fd), _capacity(capacity ? capacity : 1) {
+    _writer = std::thread([this] { Drain(); });
+}
+
+RequestLog::~RequestLog() {
+    {
+        std::lock_guard lock(_mutex);
+        _closing = true;
+    }
+    _ready.notify_all();
+    _writer.join();
+}
 
 void RequestLog::Write(const ApiRequest& request, const ApiResponse& response, double seconds) const {
     if (!_enabled && response.status < 500)
@@ -35,13 +55,79 @@ void RequestLog::Write(const ApiRequest& request, const ApiResponse& response, d
         line["error"] = response.error;
     if (!response.detail.empty())
         line["detail"] = response.detail;
-    _logger->info(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Queue(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void RequestLog::Note(const std::string& line) const {
     if (_enabled)
-        _logger->info(nlohmann::ordered_json{{"note", line}}.dump(-1, ' ', false,
-                                                                  nlohmann::json::error_handler_t::replace));
+        Queue(NoteLine(line));
+}
+
+void RequestLog::Queue(std::string line) const {
+    {
+        std::lock_guard lock(_mutex);
+        if (_lines.size() >= _capacity) {
+            ++_dropped;
+            return;
+        }
+        _lines.push_back(std::move(line));
+    }
+    _ready.notify_one();
+}
+
+void RequestLog::Drain() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _ready.wait(lock, [this] { return _closing || !_lines.empty() || _dropped; });
+        if (_lines.empty() && !_dropped)
+            return;  // closing with nothing left
+        // Everything queued so far leaves in one go, so a burst costs few system calls. Lines are
+        // dropped only while the queue is full, so every drop counted now came after them.
+        std::string text;
+        for (; !_lines.empty(); _lines.pop_front())
+            text += _lines.front() + '\n';
+        if (_dropped) {
+            text += NoteLine(std::to_string(_dropped) + " log lines dropped") + '\n';
+            _dropped = 0;
+        }
+        lock.unlock();
+        const bool written = Put(text);
+        lock.lock();
+        if (!written) {
+            _lines.clear();
+            _dropped = 0;
+            return;
+        }
+    }
+}
+
+bool RequestLog::Put(const std::string& text) const {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        pollfd ready{_fd, POLLOUT, 0};
+        const int polled = ::poll(&ready, 1, 200);
+        if (polled == 0) {
+            std::lock_guard lock(_mutex);
+            // A reader that never comes back must not hold the server's shutdown.
+            if (_closing)
+                return false;
+            continue;
+        }
+        if (polled < 0 && errno != EINTR)
+            return false;
+        if (polled < 0)
+            continue;
+        if (ready.revents & (POLLERR | POLLNVAL))
+            return false;
+        // A pipe that polls writable takes PIPE_BUF bytes without blocking; more might block.
+        const ssize_t n =
+            ::write(_fd, text.data() + done, std::min<std::size_t>(text.size() - done, PIPE_BUF));
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return false;
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace Tavrin::Server

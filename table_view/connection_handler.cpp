@@ -62,7 +62,8 @@ void ConnectionHandler::OnConnectionStateChanged(ConnectionState state) {
 }
 
 bool ConnectionHandler::Dropped(const Player& seat) const {
-    return _dropped.contains(seat.OwnerActorNumber());
+    // A computer seat (negative id) has no link of its own: its owner dropping does not drop it.
+    return seat.Id() > 0 && _dropped.contains(seat.OwnerActorNumber());
 }
 
 void ConnectionHandler::OnPlayerDropped(const Rooms::RoomPlayer& player) {

@@ -51,6 +51,7 @@ void PlayerAdapter::SetPlayer(Tavrin::Player* player) {
     if (!player)
         return;
     _currentOrLastPlayerId = player->Id();
+    _shownASeat = true;
     _disconnected = false;
     PlayerConnected.Invoke();
 }
@@ -100,7 +101,7 @@ int PlayerAdapter::FlyingChips() const {
 }
 
 void PlayerAdapter::Update() {
-    if (!_player && !_disconnected && _currentOrLastPlayerId >= 0)
+    if (!_player && !_disconnected && _shownASeat)
         SetDisconnected(true);
     if (!_disconnected)
         return;

@@ -109,6 +109,8 @@ class PlayerAdapter : public Engine::Component, public SeatPresenter {
     float _timeLeftToHideAfterDisconnect = 0;
     bool _disconnected = false;
     int _currentOrLastPlayerId = -1;
+    // Whether a seat was ever shown: seat ids may be negative (computer seats), so the id cannot say.
+    bool _shownASeat = false;
     int _shownCards = 0;
     std::vector<Engine::Handle<Engine::GameObject>> _flying;
 };

@@ -6,6 +6,7 @@
 
 #include "apps/tavrin/main_menu_scene.h"
 #include "apps/tavrin/screen_shot_manager.h"
+#include "backend/royalty_achievement.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -16,10 +17,12 @@
 #include "platform/engine/world.h"
 #include "table_view/single_player/main_menu_panel.h"
 #include "ui/debugging_options.h"
+#include "ui/menu/chip_offer.h"
 #include "ui/menu/log_in_as_guest_panel.h"
 #include "ui/menu/log_in_group_panel.h"
 #include "ui/menu/main_menu_panel.h"
 #include "ui/menu/settings_panel.h"
+#include "ui/menu/store_panel.h"
 #include "ui/menu/ui_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/quit_on_escape_or_back.h"
@@ -143,6 +146,42 @@ TEST_F(ClientKeysTest, AtATableEscapeAsksTheLeaveQuestion) {
     EXPECT_EQ(popUp->MViewModel().Message, "You want to Leave the Game?");
     EXPECT_TRUE(menu->GetGameObject().ActiveSelf()) << "the table's own menu stays";
     EXPECT_FALSE(QuitOnEscapeOrBack::QuitRequested(world));
+}
+
+TEST_F(ClientKeysTest, TheOneStoreOpensAtATableToo) {
+    Open(false);
+    StorePanel* store = SharedUIManager::Instance(world)->StorePanel();
+    ASSERT_NE(store, nullptr);
+    world.RegisterScene("Main", [](World& w) {
+        BuildSharedUI(w);
+        w.CreateObject("TableMenu")->AddComponent<Tavrin::SinglePlayer::MainMenuPanel>();
+    });
+    world.LoadScene("Main");
+    Frames(2);
+    ASSERT_EQ(SharedUIManager::Instance(world)->StorePanel(), store) << "the menu's store outlives the menu";
+    Menu::ChipOffer::ShowStore();
+    ASSERT_TRUE(Settled(store, ShowState::Show));
+    Press(Engine::Key::Escape);
+    EXPECT_TRUE(Settled(store, ShowState::Hide));
+    EXPECT_FALSE(SharedUIManager::PopUpPanel()->Showing())
+        << "Escape closes the store before asking to leave";
+
+    world.LoadScene("MainMenu");
+    Frames(2);
+    EXPECT_EQ(SharedUIManager::Instance(world)->StorePanel(), store) << "the menu made no second store";
+}
+
+TEST_F(ClientKeysTest, TheChipKeyListensOnlyWithDebug) {
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        World w{{.seed = 1, .quietLog = true}};
+        World::Scope s{w};
+        SetUpClientKeys(w, {.debug = debug});
+        auto* tracker = w.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
+        w.Tick(1.0 / 60);
+        w.Tick(1.0 / 60);
+        EXPECT_EQ(tracker->debugInput, debug);
+    }
 }
 
 TEST_F(ClientKeysTest, ThePreferenceWipeExistsOnlyWithDebug) {

@@ -152,6 +152,8 @@ TEST_F(OnlineTableViewTest, TheOnlineHudShowsDroppedSeatsReconnectingAndWebPictu
     handler->OnPlayerDropped(me);
     world.Tick(1.0 / 30);
     EXPECT_TRUE(mark->Showing());
+    EXPECT_FALSE(fakeView->GetComponent<Tavrin::DroppedSeatMark>()->Showing())
+        << "a computer seat has no link of its own, though its owner's dropped";
     handler->OnPlayerResumed(me);
     world.Tick(1.0 / 30);
     EXPECT_FALSE(mark->Showing());
@@ -162,6 +164,13 @@ TEST_F(OnlineTableViewTest, TheOnlineHudShowsDroppedSeatsReconnectingAndWebPictu
     EXPECT_EQ(line->GetComponent<Engine::Text>()->text, "Reconnecting\u2026");
     handler->OnLinkStateChanged(Rooms::LinkState::Connected);
     EXPECT_FALSE(line->ActiveSelf());
+
+    // A computer seat that goes (it makes way for a person) leaves its view as any seat does.
+    world.Destroy(&Level()->FakePlayers().front()->GetGameObject());
+    world.Tick(1.0 / 30);
+    EXPECT_EQ(fakeView->GetComponent<Tavrin::PlayerUI>()->PlayerStatus(), Tavrin::PlayerStatus::Disconnected);
+    EXPECT_TRUE(fakeView->GetComponent<Tavrin::PlayerAdapter>()->Disconnected())
+        << "its view counts down to hiding, as for a person who left";
 }
 
 }  // namespace

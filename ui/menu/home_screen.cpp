@@ -31,6 +31,7 @@ namespace {
 constexpr Engine::Vec2 CARD_AT{32, 24};
 constexpr Engine::Vec2 CARD_SIZE{440, 124};
 constexpr float PICTURE = 96;
+constexpr int SHARED_STORE_SORTING_ORDER = 900;
 
 Engine::Image* Plate(Engine::GameObject& parent, const std::string& name, Engine::Vec2 at,
                      Engine::Vec2 size) {
@@ -60,6 +61,24 @@ void ChipMark(Engine::GameObject& parent, Engine::Vec2 at) {
     coin->borderWidth = 3;
     coin->borderColor = Engine::Rgba{0.55f, 0.12f, 0.1f, 1};
     coin->raycastTarget = false;
+}
+
+// The store outlives the menu, as the shared panels do: wherever chips run short (an invitation
+// taken at a table included) it is the same panel, built once. Above the scenes' panels, below the
+// shared pop-up that may speak over it. Without the shared interface it stays in the menu.
+StorePanel* SharedStore(Engine::GameObject& menu) {
+    Engine::World& world = menu.GetWorld();
+    SharedUIManager* shared = SharedUIManager::Instance(world);
+    if (!shared)
+        return BuildStorePanel(menu);
+    if (StorePanel* store = shared->StorePanel())
+        return store;
+    Engine::GameObject* root = UiFactory::Element(world, nullptr, "SharedStore");
+    root->SetSortingOrder(SHARED_STORE_SORTING_ORDER);
+    world.DontDestroyOnLoad(root);
+    StorePanel* store = BuildStorePanel(*root);
+    shared->SetStorePanel(store);
+    return store;
 }
 
 }  // namespace
@@ -145,7 +164,7 @@ UIManager* BuildHomeScreen(Engine::GameObject& menu) {
     LeadersBoardPanel* leaders = BuildLeadersBoardPanel(menu);
     DailyRewardPanel* daily = BuildDailyRewardPanel(menu);
     RoyaltyBonusPanel* royalty = BuildRoyaltyBonusPanel(menu);
-    StorePanel* store = BuildStorePanel(menu);
+    StorePanel* store = SharedStore(menu);
     // Last, so that the log-in forms lie over the other panels.
     BuildLogInPanels(menu, panels);
     auto* manager = world.CreateObject("UIManager")->AddComponent<UIManager>();
@@ -153,14 +172,13 @@ UIManager* BuildHomeScreen(Engine::GameObject& menu) {
     manager->SetLeadersBoardPanel(leaders);
     manager->SetDailyRewardPanel({daily, [] { return DailyRewardPanel::HasPendingDailyReward(); }});
     manager->SetRoyaltyBonusPanel({royalty, [] { return RoyaltyBonusPanel::RewardAvailable(); }});
-    if (SharedUIManager* shared = SharedUIManager::Instance(world))
-        shared->SetStorePanel(store);
     // The store of the scene loaded last, so an opener set once serves every later menu; one set
     // before (a test's) is kept.
     if (!ChipOffer::HasStore(world))
-        ChipOffer::SetStoreOpener(world, [&world] {
+        ChipOffer::SetStoreOpener(world, [&world, own = Engine::HandleOf(store)] {
             SharedUIManager* current = SharedUIManager::Instance(world);
-            if (StorePanel* panel = current ? current->StorePanel() : nullptr; panel && !panel->Showing())
+            StorePanel* panel = current && current->StorePanel() ? current->StorePanel() : own.Get();
+            if (panel && !panel->Showing())
                 panel->Show(true, nullptr);
         });
     return manager;

@@ -3,6 +3,7 @@
 #include "backend/resource_manager.h"
 #include "backend/royalty_achievement.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/text.h"
 #include "ui/menu/royalty_tile_ui.h"
 
 namespace Menu {
@@ -61,8 +62,22 @@ void RoyaltyBonusPanel::Refresh() {
     const bool available = RewardAvailable();
     if (auto* group = _rewardGroup.Get())
         group->SetActive(available);
-    if (auto* group = _progressGroup.Get())
+    if (auto* group = _progressGroup.Get()) {
         group->SetActive(!available);
+        if (Engine::GameObject* line = group->FindChild("ProgressTxt"))
+            if (auto* text = line->GetComponent<Engine::Text>()) {
+                if (_keepPlayingText.empty())
+                    _keepPlayingText = text->text;
+                const RoyaltyAchievement* tracker = RoyaltyAchievement::Instance();
+                const bool todayComplete = tracker && tracker->ProgressDay() > 0 &&
+                                           tracker->CompletedDays() >= tracker->ProgressDay();
+                text->text = todayComplete ? DayCompleteText(tracker->ProgressDay()) : _keepPlayingText;
+            }
+    }
+}
+
+std::string RoyaltyBonusPanel::DayCompleteText(int day) {
+    return "Day " + std::to_string(day) + " complete: collect its reward tomorrow";
 }
 
 void RoyaltyBonusPanel::OnClickCollect() {

@@ -5,6 +5,7 @@
 // by the menu scene.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -28,9 +29,13 @@ class RoyaltyBonusPanel : public ShowHidable {
     // tap or a tap during the hide animation does nothing and never raises.
     void OnClickCollect();
     const std::vector<Engine::Handle<RoyaltyTileUI>>& Tiles() const { return _tiles; }
+    // The progress line once today's day is complete: its reward waits for a start on a later date.
+    static std::string DayCompleteText(int day);
 
   private:
     Engine::Handle<Engine::GameObject> _progressGroup, _rewardGroup;
+    // The progress line as built, shown again while today's day is still open.
+    std::string _keepPlayingText;
     std::vector<Engine::Handle<RoyaltyTileUI>> _tiles;
 };
 

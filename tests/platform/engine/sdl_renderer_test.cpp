@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,14 @@ class SdlRendererTest : public ::testing::Test {
     Engine::Input input;
 };
 
+// A directory of this process alone: the same test may run at once in another build tree, and a
+// shared one lets its clean-up delete this run's screenshots before they are read.
+std::filesystem::path ScratchDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -67,8 +76,7 @@ TEST_F(SdlRendererTest, OnlyAFrameThatDrawsSomethingElseIsShown) {
 }
 
 TEST_F(SdlRendererTest, AScreenshotOfAFrameNotShownAgainIsStillThePicture) {
-    const auto dir = std::filesystem::temp_directory_path() / "tavrin-sdl-renderer-test";
-    std::filesystem::create_directories(dir);
+    const auto dir = ScratchDir("tavrin-sdl-renderer-test");
     // The first frame paints its shapes straight, the later ones copy them: compare those.
     for (const char* name : {"first.png", "second.png", "third.png"}) {
         renderer->BeginFrame(Color{10, 40, 24, 255});
@@ -89,8 +97,7 @@ TEST_F(SdlRendererTest, AScreenshotOfAFrameNotShownAgainIsStillThePicture) {
 // painted once. Both must give the same pixels, translucent edges and gradients included (the
 // textures' colours must not come out multiplied by their coverage twice).
 TEST_F(SdlRendererTest, ShapesCopiedFromTheirTexturesLookAsPaintedStraight) {
-    const auto dir = std::filesystem::temp_directory_path() / "tavrin-sdl-shape-test";
-    std::filesystem::create_directories(dir);
+    const auto dir = ScratchDir("tavrin-sdl-shape-test");
     std::vector<std::vector<Uint32>> frames;
     for (int frame = 0; frame < 3; ++frame) {
         renderer->BeginFrame(Color{10, 40, 24, 255});
@@ -172,8 +179,7 @@ std::vector<Uint32> Pixels(const std::string& path) {
 // A frame painted only where it changed must look as if painted whole; a call that reached
 // outside what was repainted, or a repainted area missing part of a change, leaves traces.
 TEST_F(SdlRendererTest, AFramePaintedOnlyWhereItChangedLooksPaintedWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / "tavrin-sdl-damage-test";
-    std::filesystem::create_directories(dir);
+    const auto dir = ScratchDir("tavrin-sdl-damage-test");
     std::vector<Uint32> card(24 * 32);
     for (std::size_t i = 0; i < card.size(); ++i)
         card[i] = i % 24 < 2 || i / 24 < 2 ? 0xffffffffu : 0xc0a02030u;

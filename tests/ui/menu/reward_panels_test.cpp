@@ -186,8 +186,20 @@ TEST_P(RewardCollectTest, TheRoyaltyLadderShowsEachDayAndPaysOnce) {
     panel->Show(false, nullptr);
     EXPECT_EQ(TextOf(*panel->Tiles()[0].Get(), "RewardTxt")->text, "Collected");
     EXPECT_TRUE(window->FindChild("ProgressGroup")->ActiveSelf());
+    EXPECT_EQ(TextOf(*window->FindChild("ProgressGroup"), "ProgressTxt")->text,
+              Menu::RoyaltyBonusPanel::DayCompleteText(2))
+        << "today's day is done: nothing to keep playing for";
     EXPECT_NO_THROW(panel->OnClickCollect());
     EXPECT_EQ(ResourceManager::Coins(), before + 1000);
+}
+
+TEST_P(RewardCollectTest, TheProgressLineAsksForPlayWhileTodaysDayIsOpen) {
+    Menu::RoyaltyBonusPanel* panel = Menu::BuildRoyaltyBonusPanel(Root(*client));
+    panel->Show(false, nullptr);
+    ASSERT_LT(tracker->CompletedDays(), tracker->ProgressDay());
+    EXPECT_EQ(
+        TextOf(*panel->GetGameObject().FindChild("Window")->FindChild("ProgressGroup"), "ProgressTxt")->text,
+        "Keep playing to earn your reward");
 }
 
 // Both adapters run the same services; the in-process one keeps these tests fast.

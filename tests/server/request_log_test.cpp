@@ -1,0 +1,104 @@
+#include "server/request_log.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "server/api_request.h"
+#include "server/api_response.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pipe whose buffer is already full, as standard output is when its reader stalls.
+struct StalledPipe {
+    int fds[2] = {-1, -1};
+    StalledPipe() {
+        EXPECT_EQ(pipe(fds), 0);
+        const int flags = fcntl(fds[1], F_GETFL);
+        fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string junk(4096, '.');
+        while (write(fds[1], junk.data(), junk.size()) > 0) {
+        }
+        fcntl(fds[1], F_SETFL, flags);
+    }
+    ~StalledPipe() {
+        for (int fd : fds)
+            if (fd >= 0)
+                close(fd);
+    }
+    // Everything written so far once the reader comes back, up to a line holding `until`.
+    std::string ReadUntil(const std::string& until) const {
+        std::string text;
+        char buffer[65536];
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (text.find(until) == std::string::npos && Clock::now() < end) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+};
+
+TEST(RequestLogTest, AStalledReaderCostsTheCallerNothingAndDroppedLinesAreCounted) {
+    StalledPipe out;
+    std::optional<Tavrin::Server::RequestLog> log(std::in_place, false, out.fds[1], 8);
+    Tavrin::Server::ApiRequest request;
+    request.method = "GET";
+    request.path = "/health";
+    Tavrin::Server::ApiResponse busy;
+    busy.status = 503;
+    busy.error = "Busy";
+    const auto start = Clock::now();
+    for (int i = 0; i < 100; ++i)
+        log->Write(request, busy, 0.001);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+
+    const std::string text = out.ReadUntil("log lines dropped");
+    log.reset();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\"status\":503"); at != std::string::npos;
+         at = text.find("\"status\":503", at + 1))
+        ++lines;
+    const auto note = text.find("{\"note\":\"");
+    ASSERT_NE(note, std::string::npos) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    EXPECT_EQ(lines + std::stoul(text.substr(note + 9)), 100u) << "every line written or counted";
+    EXPECT_NE(text.find("{\"time\":"), std::string::npos) << "the line format is unchanged";
+}
+
+// The server answers /health while standard output is a pipe nobody reads.
+class RequestLogServerTest : public Tavrin::Testing::ServerFixture {};
+
+TEST_F(RequestLogServerTest, AStalledStandardOutputDoesNotStallHealth) {
+    _server.reset();
+    StalledPipe out;
+    std::fflush(stdout);
+    const int saved = dup(1);
+    ASSERT_GE(dup2(out.fds[1], 1), 0);
+    auto options = Options();
+    options.logRequests = true;
+    _server = std::make_unique<Tavrin::Server::TavrinServer>(options);
+    Tavrin::Testing::HttpClient client(_server->Start());
+    int answered = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < 300; ++i)
+        answered += client.Get("/health").status == 200;
+    const auto took = Clock::now() - start;
+    // Closing gives up on lines a reader that never comes back would take.
+    _server.reset();
+    dup2(saved, 1);
+    close(saved);
+    EXPECT_EQ(answered, 300);
+    EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+}  // namespace

@@ -31,6 +31,41 @@ void ReleaseFontCachesAtExit() {
     (void)registered;
 }
 
+// The display face has no Chinese or Japanese letters and the fallback face no Latin ones, and
+// cairo's simple text takes one face: the title is laid in runs, each in its face. Lead bytes
+// above 0xE2 start U+3000 and beyond: kana, ideographs, full-width forms.
+void TextPath(cairo_t* cr, const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const bool cjk = static_cast<unsigned char>(text[start]) > 0xE2;
+        std::size_t end = start;
+        while (end < text.size()) {
+            const auto c = static_cast<unsigned char>(text[end]);
+            if ((c & 0xC0) != 0x80 && (c > 0xE2) != cjk && c != ' ')
+                break;
+            ++end;
+        }
+        cairo_select_font_face(cr, cjk ? DisplayTitle::CJK_FACE : DisplayTitle::FACE, CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_BOLD);
+        cairo_text_path(cr, text.substr(start, end - start).c_str());
+        start = end;
+    }
+}
+
+// The ink extents of the title's path drawn from the origin.
+void Extents(cairo_t* cr, const std::string& text, cairo_text_extents_t& ext) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    TextPath(cr, text);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    ext.x_bearing = x1;
+    ext.y_bearing = y1;
+    ext.width = x2 - x1;
+    ext.height = y2 - y1;
+}
+
 Engine::Pixels Paint(const std::string& text, float fontSize, bool grand, float width, float height,
                      float scale) {
     ReleaseFontCachesAtExit();
@@ -39,18 +74,12 @@ Engine::Pixels Paint(const std::string& text, float fontSize, bool grand, float 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    // The display face has no Chinese or Japanese letters, and cairo's simple text takes one face.
-    // Lead bytes above 0xE2 start U+3000 and beyond: kana, ideographs, full-width forms.
-    const bool latin =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0xE2; });
-    cairo_select_font_face(cr, latin ? DisplayTitle::FACE : DisplayTitle::CJK_FACE, CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_BOLD);
     const double outline = grand ? fontSize * 0.07 : std::max(1.5, fontSize * 0.06);
     double size = fontSize;
     cairo_text_extents_t ext;
     for (;;) {
         cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, text.c_str(), &ext);
+        Extents(cr, text, ext);
         if (ext.width + 2 * outline <= width - 4 || size <= 8)
             break;
         size -= 1;
@@ -59,14 +88,14 @@ Engine::Pixels Paint(const std::string& text, float fontSize, bool grand, float 
     const double y = (height - ext.height) / 2 - ext.y_bearing;
     // Shadow, outline, then the gold face.
     cairo_move_to(cr, x, y + (grand ? size * 0.06 : 2));
-    cairo_text_path(cr, text.c_str());
+    TextPath(cr, text);
     cairo_set_source_rgba(cr, 0, 0, 0, grand ? 0.55 : 0.45);
     cairo_set_line_width(cr, outline * 2.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     cairo_fill(cr);
     cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text.c_str());
+    TextPath(cr, text);
     cairo_set_source_rgba(cr, 0.22, 0.12, 0.03, 1);
     cairo_set_line_width(cr, outline * 2);
     cairo_stroke_preserve(cr);

@@ -1,6 +1,7 @@
 #include "apps/tavrin/title_screen.h"
 
 #include "platform/engine/renderer.h"
+#include "platform/localisation/text_source.h"
 
 void TitleScreen::OnRender(Engine::Renderer& renderer) {
     using Engine::Color;
@@ -16,6 +17,6 @@ void TitleScreen::OnRender(Engine::Renderer& renderer) {
     // The title itself is painted art on the menu (its display face); under it a gold rule and
     // the line that says what the game is.
     renderer.FillRect(Rect{w / 2 - 250, 318, 500, 2}, Color{212, 175, 55, 255});
-    renderer.DrawText("twenty-one, with friends", w / 2, 330, 28, Color{230, 224, 204, 255},
-                      Engine::TextAlign::Center);
+    renderer.DrawText(Localisation::Localised(GetWorld(), "twenty-one, with friends"), w / 2, 330, 28,
+                      Color{230, 224, 204, 255}, Engine::TextAlign::Center);
 }

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace Engine {
 
@@ -14,31 +16,40 @@ const char* const FONT_DIRS[] = {
     "/usr/share/fonts/TTF/",
 };
 
-// DejaVu has no Chinese or Japanese letters; a line holding any is drawn whole in this face
-// (which has Latin letters too), so that a line never mixes two faces' baselines.
+// DejaVu has no Chinese or Japanese letters and this face has no Latin ones: a line mixing
+// both is drawn in runs, each in its face.
 const char* const CJK_FONTS[] = {
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
     "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf",
 };
 
 // Kana, CJK symbols and ideographs, Hangul, full-width forms.
-bool HasCjk(const std::string& utf8) {
+bool IsCjk(char32_t code) {
+    return (code >= 0x2E80 && code <= 0xD7AF) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+struct Run {
+    std::string text;
+    bool cjk;
+};
+
+// The line cut where it changes between CJK letters and the rest (spaces go with what precedes).
+std::vector<Run> Runs(const std::string& utf8) {
+    std::vector<Run> runs;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        char32_t code = c & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
-        for (int k = 1; k < length && i + k < utf8.size(); ++k)
+        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        char32_t code = length == 1 ? c : c & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        if ((code >= 0x2E80 && code <= 0xD7AF) || (code >= 0xF900 && code <= 0xFAFF) ||
-            (code >= 0xFF00 && code <= 0xFFEF))
-            return true;
-        i += static_cast<std::size_t>(length);
+        const bool cjk = IsCjk(code);
+        if (runs.empty() || (runs.back().cjk != cjk && code != ' '))
+            runs.push_back({"", cjk});
+        runs.back().text += utf8.substr(i, length);
+        i += length;
     }
-    return false;
+    return runs;
 }
 }  // namespace
 
@@ -70,8 +81,8 @@ SdlTextCache::~SdlTextCache() {
         TTF_Quit();
 }
 
-TTF_Font* SdlTextCache::Font(int pixels, bool bold, const std::string& utf8) {
-    const bool cjk = !_cjkFontPath.empty() && HasCjk(utf8);
+TTF_Font* SdlTextCache::Font(int pixels, bool bold, bool cjk) {
+    cjk = cjk && !_cjkFontPath.empty();
     const std::string& path = cjk ? _cjkFontPath : bold && !_boldFontPath.empty() ? _boldFontPath : _fontPath;
     if (path.empty())
         return nullptr;
@@ -89,15 +100,49 @@ TTF_Font* SdlTextCache::Font(int pixels, bool bold, const std::string& utf8) {
     return font;
 }
 
+SDL_Surface* SdlTextCache::Render(const std::string& utf8, int pixels, bool bold, Color color) {
+    const SDL_Color c{color.r, color.g, color.b, 255};
+    const auto runs = _cjkFontPath.empty() ? std::vector<Run>{{utf8, false}} : Runs(utf8);
+    if (runs.size() <= 1) {
+        TTF_Font* font = Font(pixels, bold, !runs.empty() && runs[0].cjk);
+        return font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), c) : nullptr;
+    }
+    // Each run in its own face, set side by side on a shared baseline.
+    std::vector<std::pair<SDL_Surface*, int>> parts;
+    int width = 0, ascent = 0, below = 0;
+    for (const Run& run : runs) {
+        TTF_Font* font = Font(pixels, bold, run.cjk);
+        SDL_Surface* part = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), c) : nullptr;
+        if (!part)
+            continue;
+        parts.emplace_back(part, TTF_FontAscent(font));
+        width += part->w;
+        ascent = std::max(ascent, TTF_FontAscent(font));
+        below = std::max(below, part->h - TTF_FontAscent(font));
+    }
+    SDL_Surface* line = parts.empty() ? nullptr
+                                      : SDL_CreateRGBSurfaceWithFormat(0, width, ascent + below, 32,
+                                                                       SDL_PIXELFORMAT_ARGB8888);
+    int x = 0;
+    for (auto& [part, partAscent] : parts) {
+        if (line) {
+            SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+            SDL_Rect to{x, ascent - partAscent, part->w, part->h};
+            SDL_BlitSurface(part, nullptr, line, &to);
+        }
+        x += part->w;
+        SDL_FreeSurface(part);
+    }
+    return line;
+}
+
 const SdlTextCache::Line* SdlTextCache::Find(const std::string& utf8, int pixels, bool bold, Color color) {
-    TTF_Font* font = Font(pixels, bold, utf8);
-    if (!font)
+    if (!Font(pixels, bold, false))
         return nullptr;
     std::string key = LineKey(utf8, pixels, bold, color);
     auto found = _lines.find(key);
     if (found == _lines.end()) {
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{color.r, color.g, color.b, 255});
+        SDL_Surface* surface = Render(utf8, pixels, bold, color);
         if (!surface)
             return nullptr;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -123,7 +168,7 @@ void SdlTextCache::Touch(const std::string& utf8, int pixels, bool bold, Color c
 }
 
 bool SdlTextCache::Measure(const std::string& utf8, int pixels, bool bold, int& w, int& h) {
-    TTF_Font* font = Font(pixels, bold, utf8);
+    TTF_Font* font = Font(pixels, bold, false);
     if (!font)
         return false;
     std::string key = std::to_string(pixels) + (bold ? "b|" : "|") + utf8;
@@ -135,8 +180,17 @@ bool SdlTextCache::Measure(const std::string& utf8, int pixels, bool bold, int& 
     }
     w = 0;
     h = TTF_FontHeight(font);
-    if (!utf8.empty())
-        TTF_SizeUTF8(font, utf8.c_str(), &w, &h);
+    if (!utf8.empty()) {
+        const auto runs = _cjkFontPath.empty() ? std::vector<Run>{{utf8, false}} : Runs(utf8);
+        for (const Run& run : runs) {
+            int rw = 0, rh = 0;
+            if (TTF_Font* runFont = Font(pixels, bold, run.cjk);
+                runFont && TTF_SizeUTF8(runFont, run.text.c_str(), &rw, &rh) == 0) {
+                w += rw;
+                h = std::max(h, rh);
+            }
+        }
+    }
     _sizes.emplace(std::move(key), Size{w, h, _frame});
     return true;
 }

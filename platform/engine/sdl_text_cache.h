@@ -12,6 +12,7 @@
 #include "platform/engine/renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -43,8 +44,10 @@ class SdlTextCache {
     void EvictUnused();
 
   private:
-    // The face for a line: DejaVu, or the fallback face when the line has Chinese or Japanese.
-    TTF_Font* Font(int pixels, bool bold, const std::string& utf8);
+    // DejaVu, or the fallback face for Chinese and Japanese letters (DejaVu without one).
+    TTF_Font* Font(int pixels, bool bold, bool cjk);
+    // The line as one picture, its CJK and other runs each in their face; null when it fails.
+    SDL_Surface* Render(const std::string& utf8, int pixels, bool bold, Color color);
     static std::string LineKey(const std::string& utf8, int pixels, bool bold, Color color);
 
     SDL_Renderer* _renderer;

@@ -317,7 +317,7 @@ TEST_P(HomeScreenTest, ALanguageButtonRelabelsTheOpenPanelAndIsKept) {
     EXPECT_EQ(eights->Shown(), "Include eights");
     Click("MainMenu/SettingsPanel/Window/Language1Button");
     EXPECT_EQ(eights->Shown(), "Includi gli otto");
-    EXPECT_EQ(title->Shown(), "Impostazioni");
+    EXPECT_EQ(title->Shown(), "Opzioni");
     EXPECT_EQ(play->Shown(), "Gioca da solo") << "the screen behind the panel follows too";
     EXPECT_EQ(world.Prefs().GetString(LanguageManager::LANGUAGE), "Italian");
     Click("MainMenu/SettingsPanel/Window/Language2Button");

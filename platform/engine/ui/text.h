@@ -26,7 +26,8 @@ class Text : public Graphic {
     bool showEnd = false;   // one line that does not fit shows its end, clipped to the rectangle
     bool ellipsis = false;  // an unwrapped line that does not fit ends in "…" where it is cut
     float lineSpacing = 1.0f;
-    // Above 0: the letters shrink, down to this size, until the wrapped text fits the height.
+    // Above 0: the letters shrink, down to this size, until the wrapped text fits the height, or
+    // a text kept on one line fits the width.
     float minFontSize = 0;
     Rgba shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset{0, 2};
@@ -37,7 +38,7 @@ class Text : public Graphic {
     const std::vector<std::string>& Layout(Renderer& renderer, float width) {
         return LayoutAt(renderer, width, fontSize);
     }
-    // The font size drawn: fontSize, or less to fit the height when minFontSize is set.
+    // The font size drawn: fontSize, or less to fit when minFontSize is set.
     float FittedSize(Renderer& renderer, float width, float height);
 
   protected:

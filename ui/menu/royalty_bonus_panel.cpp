@@ -77,7 +77,7 @@ void RoyaltyBonusPanel::Refresh() {
 }
 
 std::string RoyaltyBonusPanel::DayCompleteText(int day) {
-    return "Day " + std::to_string(day) + " complete: collect its reward tomorrow";
+    return "Day " + std::to_string(day) + " complete: reward tomorrow";
 }
 
 void RoyaltyBonusPanel::OnClickCollect() {

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "backend/backend_manager.h"
+#include "platform/backend/backend_service.h"
 #include "platform/chat/chat_client.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/rooms/room_network_settings.h"
+#include "sessions/game_manager.h"
 #include "social/text_focus.h"
 #include "table/game_constants.h"
 
@@ -14,12 +16,17 @@ namespace {
 
 struct MessengerEvents {
     Engine::Event<const std::string&, const std::string&> gotMessage;
+    Engine::Event<const std::string&> playerCodeChanged;
 };
 
 }  // namespace
 
 Engine::Event<const std::string&, const std::string&>& MessengerManager::GotMessage(Engine::World& world) {
     return world.GetOrCreate<MessengerEvents>().gotMessage;
+}
+
+Engine::Event<const std::string&>& MessengerManager::PlayerCodeChanged(Engine::World& world) {
+    return world.GetOrCreate<MessengerEvents>().playerCodeChanged;
 }
 
 Engine::Log* MessengerManager::ListenerLog() const {
@@ -35,6 +42,13 @@ void MessengerManager::OnDisable() {
 }
 
 void MessengerManager::BackendManagerOnLoggedIn() {
+    if (auto* service = GetWorld().GetService<BackendService>())
+        service->GetPlayerCode([this](const std::optional<BackendError>& error, const std::string& code) {
+            if (error || code == _playerCode)
+                return;
+            _playerCode = code;
+            PlayerCodeChanged(GetWorld()).Invoke(_playerCode);
+        });
     BackendManager* backend = BackendManager::Instance(GetWorld());
     if (!backend || _initialized)
         return;
@@ -63,6 +77,7 @@ void MessengerManager::Init(Game::User myUser, std::vector<Game::User> friends) 
         user.SetStatus(Game::UserStatus::Offline);
         _users.push_back(std::move(user));
     }
+    _friendsReadAt = GetWorld().GetClock().UnscaledTime();
     _chatClient = GetWorld().GetService<Chat::ChatClient>();
     if (_chatClient) {
         _chatClient->SetListener(this);
@@ -87,6 +102,22 @@ void MessengerManager::ConnectNow() {
 void MessengerManager::Update() {
     if (_chatClient)
         _chatClient->Service();
+    // Friends accepted elsewhere (the other player answered a request) join within a minute.
+    if (_initialized && GetWorld().GetClock().UnscaledTime() - _friendsReadAt >= FRIENDS_REFRESH_SECONDS) {
+        _friendsReadAt = GetWorld().GetClock().UnscaledTime();
+        RefreshFriends();
+    }
+    // The status follows the game: Playing while an online table is open, Available elsewhere.
+    const int followed = Tavrin::GameManager::PlayingGame() && Tavrin::GameManager::MultiPlayer(GetWorld())
+                             ? static_cast<int>(Game::UserStatus::Playing)
+                             : static_cast<int>(Game::UserStatus::Available);
+    if (followed != _followedStatus) {
+        _followedStatus = followed;
+        if (_initialized)
+            UpdateMyStatus(followed);
+        else
+            _wantedStatus = followed;
+    }
     if (_debugKeys && GetWorld().GetInput().GetKeyDown(Engine::KeyOf('u')) && !TextFieldHasFocus(GetWorld()))
         UpdateMyStatus((static_cast<int>(User().Status()) + 1) % 3);
 }
@@ -189,4 +220,70 @@ void MessengerManager::OnPrivateMessage(const std::string& sender, const std::st
 void MessengerManager::OnMessageRefused(const std::string& target, const std::string& code,
                                         const std::string& message) {
     GetWorld().GetLog().Write("Message to " + target + " refused: " + code + " (" + message + ")");
+}
+
+void MessengerManager::AddFriendByCode(const std::string& code, Answered answered) {
+    auto* service = GetWorld().GetService<BackendService>();
+    if (!service)
+        return answered(BackendError{"NotConnected", "No backend."});
+    service->RequestFriend(code,
+                           [this, answered](const std::optional<BackendError>& error, bool becameFriends) {
+                               if (!error && becameFriends)
+                                   RefreshFriends();
+                               answered(error);
+                           });
+}
+
+void MessengerManager::GetFriendRequests(
+    std::function<void(const std::vector<Game::User>&, const std::optional<BackendError>&)> completed) {
+    auto* service = GetWorld().GetService<BackendService>();
+    if (!service)
+        return completed({}, BackendError{"NotConnected", "No backend."});
+    service->GetFriendRequests(
+        [completed](const std::optional<BackendError>& error, const std::vector<BackendFriend>& requests) {
+            std::vector<Game::User> users;
+            for (const auto& item : requests) {
+                Game::User user;
+                user.SetId(item.playerId);
+                user.SetName(item.displayName);
+                user.SetAvatarUrl(item.avatarUrl);
+                users.push_back(std::move(user));
+            }
+            completed(users, error);
+        });
+}
+
+void MessengerManager::AnswerFriendRequest(const std::string& playerId, bool accept, Answered answered) {
+    auto* service = GetWorld().GetService<BackendService>();
+    if (!service)
+        return answered(BackendError{"NotConnected", "No backend."});
+    service->AnswerFriendRequest(playerId, accept,
+                                 [this, accept, answered](const std::optional<BackendError>& error) {
+                                     if (!error && accept)
+                                         RefreshFriends();
+                                     answered(error);
+                                 });
+}
+
+void MessengerManager::RefreshFriends() {
+    BackendManager* backend = BackendManager::Instance(GetWorld());
+    if (!backend || !_initialized)
+        return;
+    backend->GetFriends(
+        [this](const std::vector<Game::User>& friends, const std::optional<BackendError>& error) {
+            if (error)
+                return;
+            for (auto user : friends)
+                if (user.Id() != _user.Id() && !GetUserById(user.Id())) {
+                    user.SetStatus(Game::UserStatus::Offline);
+                    _users.push_back(std::move(user));
+                }
+            if (_chatClient && _chatClient->IsConnected()) {
+                std::vector<std::string> ids;
+                for (const auto& user : Friends())
+                    ids.push_back(user.Id());
+                ids.push_back(_user.Id());
+                _chatClient->AddFriends(ids);
+            }
+        });
 }

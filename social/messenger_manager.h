@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/user.h"
+#include "platform/backend/backend_error.h"
 #include "platform/engine/event.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/task.h"
@@ -38,6 +40,23 @@ class MessengerManager : public Engine::Singleton<MessengerManager>, public Chat
     void SendMessage(const std::string& friendId, const std::string& message);
     void Init(Game::User myUser, std::vector<Game::User> friends);
 
+    // --- friends by player code
+    using Answered = std::function<void(const std::optional<BackendError>& error)>;
+    // The player's own code, for the home screen; empty until the backend has given it after a
+    // log-in. PlayerCodeChanged (shared by the world) tells when it arrives.
+    const std::string& PlayerCode() const { return _playerCode; }
+    static Engine::Event<const std::string&>& PlayerCodeChanged(Engine::World& world);
+    // A request to the player with that code; when it makes the two friends at once (the other
+    // had asked too) the friends list is read again.
+    void AddFriendByCode(const std::string& code, Answered answered);
+    void GetFriendRequests(
+        std::function<void(const std::vector<Game::User>& requests, const std::optional<BackendError>& error)>
+            completed);
+    void AnswerFriendRequest(const std::string& playerId, bool accept, Answered answered);
+    // Reads the friends list again: new friends join the list (offline until the chat service
+    // says otherwise) and are watched.
+    void RefreshFriends();
+
     // Whether U cycles the status (the client's --debug).
     void SetDebugKeys(bool enabled) { _debugKeys = enabled; }
     // Pauses before the n-th attempt to connect again: 1, 2, 4, 8, 16, then 30 s.
@@ -71,7 +90,12 @@ class MessengerManager : public Engine::Singleton<MessengerManager>, public Chat
     Game::User _user;
     // What the player should show; published on every connection.
     int _wantedStatus = static_cast<int>(Game::UserStatus::Available);
+    // What the game last called for (a debugging key may publish something else meanwhile).
+    int _followedStatus = static_cast<int>(Game::UserStatus::Available);
     int _reconnectAttempt = 0;
     bool _reconnecting = false;
     Engine::Subscription _loggedIn;
+    std::string _playerCode;
+    static constexpr double FRIENDS_REFRESH_SECONDS = 60;
+    double _friendsReadAt = 0;
 };

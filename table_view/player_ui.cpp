@@ -13,6 +13,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 #include "rules/jack_hand_extensions.h"
 #include "table/banker.h"
 #include "table/player.h"
@@ -226,8 +227,8 @@ void PlayerUI::NoticeResult() {
         // settlement of the round moved; a player's from its own result.
         if (seat->IsBanker()) {
             const int change = seat->PlayerBalance() - _balanceAtRoundStart;
-            OnToastShow(change > 0   ? "You won " + std::to_string(change)
-                        : change < 0 ? "You lost " + std::to_string(-change)
+            OnToastShow(change > 0   ? Localisation::LocalisedFormat("You won {0}", std::to_string(change))
+                        : change < 0 ? Localisation::LocalisedFormat("You lost {0}", std::to_string(-change))
                                      : "No chips won or lost",
                         RESULT_TOAST_SECONDS);
         } else if (seat->BetResult()) {
@@ -240,13 +241,13 @@ void PlayerUI::NoticeResult() {
 std::string PlayerUI::ResultToast(const BetResult& result, int bet) {
     switch (result.result) {
         case Result::Win:
-            return "You won " + std::to_string(result.chips);
+            return Localisation::LocalisedFormat("You won {0}", std::to_string(result.chips));
         case Result::Push:
             return "Push: your bet back";
         case Result::Lost:
             break;
     }
-    return "You lost " + std::to_string(bet);
+    return Localisation::LocalisedFormat("You lost {0}", std::to_string(bet));
 }
 
 std::string PlayerUI::ShownName() const {
@@ -271,7 +272,7 @@ void PlayerUI::UpdateHandTotal() {
         for (const Card* card : _adapter->Cards())
             if (card->Active() && card->Moving())
                 return;
-    _handTotalText->text = "Total " + std::to_string(seat->Points());
+    _handTotalText->text = Localisation::LocalisedFormat("Total {0}", std::to_string(seat->Points()));
 }
 
 void PlayerUI::UpdateUIVisibility() {

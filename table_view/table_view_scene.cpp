@@ -216,6 +216,7 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     Engine::GameObject* plate = At(*root, "NamePlate", V(place.nameplate), {156, 50});
     Plate(*plate, 12);
     Engine::Text* name = Label(*plate, "Name", 16, CREAM, true, 3, 25);
+    name->localise = false;
     Engine::Text* balance = Label(*plate, "Balance", 16, GOLD, true, 24, 3);
     Engine::Text* status = Label(*plate, "Status", 14, Rgba{0.75f, 0.78f, 0.74f, 1}, false, 24, 3);
     Engine::Text* roundStatus = Label(*plate, "RoundStatus", 16, CREAM, true, 24, 3);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/text.h"
+#include "platform/localisation/text_source.h"
 #include "sessions/game_manager.h"
 #include "sessions/single_player/level_manager.h"
 #include "table/player.h"
@@ -51,8 +52,9 @@ std::string UIManager::CountdownText() const {
     if (!level || level->TimeLeftToRestart() <= 0)
         return "";
     const int seconds = static_cast<int>(std::ceil(level->TimeLeftToRestart()));
-    return std::string(level->GameCount() != 0 ? "Next " : "") + "Game Starting in " +
-           std::to_string(seconds);
+    return Localisation::LocalisedFormat(
+        level->GameCount() != 0 ? "Next Game Starting in {0}" : "Game Starting in {0}",
+        std::to_string(seconds));
 }
 
 void UIManager::OnStateChanged() {

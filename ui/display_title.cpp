@@ -14,6 +14,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 
 namespace {
 
@@ -38,7 +39,12 @@ Engine::Pixels Paint(const std::string& text, float fontSize, bool grand, float 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    cairo_select_font_face(cr, DisplayTitle::FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    // The display face has no Chinese or Japanese letters, and cairo's simple text takes one face.
+    // Lead bytes above 0xE2 start U+3000 and beyond: kana, ideographs, full-width forms.
+    const bool latin =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0xE2; });
+    cairo_select_font_face(cr, latin ? DisplayTitle::FACE : DisplayTitle::CJK_FACE, CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_BOLD);
     const double outline = grand ? fontSize * 0.07 : std::max(1.5, fontSize * 0.06);
     double size = fontSize;
     cairo_text_extents_t ext;
@@ -123,6 +129,7 @@ void DisplayTitle::Repaint() {
     if (!image || !rect)
         return;
     const Engine::Rect r = rect->LayoutRect();
+    const std::string text = Localisation::Localised(GetWorld(), this->text);
     if (text == _painted && fontSize == _paintedSize && r.w == _paintedWidth && r.h == _paintedHeight &&
         image->texture)
         return;

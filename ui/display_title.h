@@ -1,7 +1,8 @@
 #pragma once
 // A title in the game's display face (a classic bold serif), painted as a picture: a gold
 // gradient with a dark outline and a soft shadow, shrunk to fit its rectangle and repainted when
-// its text or the window's scale changes. Lives on the title's object, beside its Image.
+// its text (in the current language) or the window's scale changes. Lives on the title's object, beside its
+// Image.
 
 #include <string>
 
@@ -17,6 +18,8 @@ class DisplayTitle : public Engine::Component {
   public:
     // The family asked of fontconfig; a machine without it gets its default face.
     static constexpr const char* FACE = "C059";
+    // For titles in Chinese or Japanese.
+    static constexpr const char* CJK_FACE = "Droid Sans Fallback";
 
     std::string text;
     float fontSize = 36;

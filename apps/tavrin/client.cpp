@@ -42,6 +42,7 @@
 #include "social/messenger_manager.h"
 #include "social/notification_manager.h"
 #include "social/push_manager.h"
+#include "ui/language_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
 #include "ui/quit_on_escape_or_back.h"
 
@@ -205,6 +206,7 @@ int RunClient(const ClientOptions& options) {
     audio->BindPreference(world.Prefs(), "SoundEnabled", false);
     world.SetService<Engine::Audio>(audio);
 
+    LanguageManager::Restore(world, options.language);
     RegisterScenes(world, options, *renderer);
     {
         Engine::World::Scope scope(world);

@@ -47,6 +47,11 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& opti
     app.add_option("--tour", options.tour,
                    "Open every panel in turn with sample data, write one PNG per panel into DIR, and quit")
         ->type_name("DIR");
+    app.add_option("--language", options.language,
+                   "Show the game in this language from now on (English, Italian, Japanese, Chinese; also in "
+                   "Settings)")
+        ->check(CLI::IsMember({"English", "Italian", "Japanese", "Chinese"}))
+        ->type_name("NAME");
     auto* seedOption =
         app.add_option("--seed", seed, "Seed the random numbers (for repeatable runs)")->type_name("S");
     app.footer(

@@ -23,6 +23,7 @@ struct ClientOptions {
     bool insecure = false;  // send passwords over plain http to a host outside this machine
     bool debug = false;     // debugging keys and the preference wipe
     std::string tour;       // write a picture of every panel into this folder, then quit
+    std::string language;   // "English", "Italian", "Japanese" or "Chinese", kept for later runs
 };
 
 // Fills options from the command line. Returns an exit code when the program should stop

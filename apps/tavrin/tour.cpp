@@ -38,6 +38,7 @@
 #include "services/server_services.h"
 #include "services/service_config.h"
 #include "services/social_network.h"
+#include "ui/language_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
 #include "ui/show_hidable.h"
 
@@ -159,6 +160,7 @@ int RunTour(const ClientOptions& options) {
         world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
         // Collected today, so that the log-in of the tour opens no bonus over the home screen.
         world.Prefs().SetString("LastRewardTime", std::to_string(DateTicks::Now(world)));
+        LanguageManager::Restore(world, options.language);
         world.RegisterScene("MainMenu", BuildMainMenuScene);
         SetUpTableEntry(world, {.autoPlay = true, .pictureScale = renderer->PixelScale()});
         world.CreateObject("BackendManager")->AddComponent<BackendManager>()->SetServerName(serverUrl);

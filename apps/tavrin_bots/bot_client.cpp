@@ -1,25 +1,24 @@
 #include "apps/tavrin_bots/bot_client.h"
 
+#include "apps/tavrin_bots/bot_link.h"
+#include "apps/tavrin_bots/bot_server.h"
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
-#include "platform/backend/in_process_backend.h"
 #include "platform/engine/game_object.h"
-#include "platform/rooms/in_process_rooms.h"
-#include "platform/rooms/room_network_settings.h"
+#include "platform/rooms/room_service.h"
 #include "sessions/game_manager.h"
 #include "sessions/multi_player/level_manager.h"
 #include "sessions/table_scene.h"
 #include "table/bet_result.h"
 #include "table/player.h"
 
-BotClient::BotClient(std::string name, std::uint64_t seed, std::shared_ptr<Rooms::InProcessRelay> relay,
-                     Tavrin::Services::ServerServices& services)
+BotClient::BotClient(std::string name, std::uint64_t seed, BotServer& server, double timeScale)
     : _name(std::move(name)), _world({.seed = seed, .quietLog = true}) {
     Engine::World::Scope scope(_world);
     _world.GetLog().KeepHistory(200);
-    _world.SetService<BackendService>(std::make_shared<InProcessBackend>(_world.Queue(), services));
-    _rooms = std::make_shared<Rooms::InProcessRooms>(_world, std::move(relay));
-    Tavrin::TableScene::SetOnlineRooms(_world, _rooms);
+    _world.GetClock().SetTimeScale(timeScale);
+    _link = server.Connect(_world);
+    Tavrin::TableScene::SetOnlineRooms(_world, _link->Rooms());
     Tavrin::TableScene::Register(_world);
     Engine::GameObject* managers = _world.CreateObject("Managers");
     _world.DontDestroyOnLoad(managers);
@@ -58,6 +57,13 @@ void BotClient::Open(const std::string& roomInfoId) {
 
 void BotClient::Tick(double seconds) {
     _world.Tick(seconds);
+    if (!_dropped || !_link->ReturnsByItself())
+        return;
+    const bool up = _link->Rooms()->GetLinkState() == Rooms::LinkState::Connected && _link->Rooms()->InRoom();
+    if (!up)
+        _seenDown = true;
+    else if (_seenDown)
+        _dropped = false;
 }
 
 Tavrin::MultiPlayer::LevelManager* BotClient::Level() {
@@ -75,11 +81,13 @@ bool BotClient::Failed() {
 }
 
 bool BotClient::IsMaster() const {
-    return _rooms->InRoom() && _rooms->IsMasterClient();
+    const auto rooms = _link->Rooms();
+    return rooms->InRoom() && rooms->IsMasterClient();
 }
 
 std::string BotClient::RoomName() const {
-    return _rooms->InRoom() ? _rooms->RoomName() : std::string();
+    const auto rooms = _link->Rooms();
+    return rooms->InRoom() ? rooms->RoomName() : std::string();
 }
 
 BotClient::SeatView BotClient::View() {
@@ -98,12 +106,18 @@ long long BotClient::Chips() {
     return sum;
 }
 
+bool BotClient::ReturnsByItself() const {
+    return _link->ReturnsByItself();
+}
+
 void BotClient::Drop() {
     _dropped = true;
-    _rooms->DropConnection();
+    _seenDown = false;
+    _link->Break();
 }
 
 void BotClient::Reconnect() {
-    _dropped = false;
-    _rooms->Reconnect();
+    _link->Return();
+    if (!_link->ReturnsByItself())
+        _dropped = false;
 }

@@ -6,13 +6,8 @@
 
 #include "platform/engine/world.h"
 
-namespace Rooms {
-class InProcessRooms;
-class InProcessRelay;
-}  // namespace Rooms
-namespace Tavrin::Services {
-class ServerServices;
-}
+class BotLink;
+class BotServer;
 
 namespace Tavrin {
 class Banker;
@@ -29,8 +24,8 @@ class BotClient {
     // Every seat as this client sees it: id -> (real index, balance, cards, result).
     using SeatView = std::map<int, std::tuple<int, int, std::string, std::string>>;
 
-    BotClient(std::string name, std::uint64_t seed, std::shared_ptr<Rooms::InProcessRelay> relay,
-              Tavrin::Services::ServerServices& services);
+    // timeScale: game seconds per second of the clock the client is stepped on.
+    BotClient(std::string name, std::uint64_t seed, BotServer& server, double timeScale = 1);
     ~BotClient();
 
     // Logs in as a guest named after the bot; the log-in hands the room service its token.
@@ -55,15 +50,21 @@ class BotClient {
     // The link breaks as in a crash, and comes back (into the held seat within the grace time).
     void Drop();
     void Reconnect();
+    // From Drop until the link is back in the room.
     bool Dropped() const { return _dropped; }
+    // Whether the link comes back after Drop without a call to Reconnect.
+    bool ReturnsByItself() const;
 
     Engine::World& World() { return _world; }
 
   private:
     std::string _name;
     Engine::World _world;
-    std::shared_ptr<Rooms::InProcessRooms> _rooms;
+    // After the world, so that it goes first and the world's queue outlives the room service.
+    std::unique_ptr<BotLink> _link;
     bool _dropped = false;
+    // Set once a dropped link was seen down, so that its return can be told apart.
+    bool _seenDown = false;
     bool _logInDone = false;
     std::string _logInError;
 };

@@ -1,6 +1,6 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -9,15 +9,10 @@
 
 #include "apps/tavrin_bots/bot_client.h"
 
-namespace Rooms {
-class InProcessRelay;
-}
-namespace Tavrin::Services {
-class ServerServices;
-class Storage;
-}  // namespace Tavrin::Services
+class BotServer;
 
 struct BotOptions {
+    // "http://HOST:PORT" of a running tavrin-server; empty with inProcess.
     std::string server;
     bool inProcess = false;
     int clients = 4;
@@ -25,21 +20,24 @@ struct BotOptions {
     std::string room = "room_1";
     std::uint64_t seed = 1;
     int killEvery = 0;
-    // Virtual seconds per frame of every client.
+    // Game seconds per frame of every client (on real time, the shortest frame).
     double frame = 0.05;
+    // On a server: game seconds per real second of the clients' clocks.
+    double timeScale = 1;
 };
 
 // One run of tavrin-bots: it logs every client in as a guest, seats the clients one after another at online
-// tables, steps them together on a virtual clock, and after every round checks that every client of a room
-// agrees on every seat's cards, result and balance and that the room's chips were conserved (counting the
-// chips that seats brought and took away). With kills it drops a client every few rounds: every other one
-// comes back within the grace time, the rest never do.
+// tables, steps them together (on a virtual clock in process, on real time against a server), and after
+// every round checks that every client of a room agrees on every seat's cards, result and balance and that
+// the room's chips were conserved (counting the chips that seats brought and took away). With kills it drops
+// a client every few rounds: every other one comes back within the grace time, the rest never do.
 class BotRun {
   public:
     explicit BotRun(BotOptions options);
     ~BotRun();
 
-    // 0 when every check passed, 1 on a disagreement or a stall.
+    // 0 when every check passed, 1 on a disagreement, a stall or a client that lost its table, 2 on a
+    // server address that cannot be used.
     int Run(std::ostream& out);
 
   private:
@@ -49,35 +47,45 @@ class BotRun {
         long long departed = 0;
         int rounds = 0;
         bool completed = false;
-        int checkIn = -1;  // frames until the pending check
+        // A round ended: its check waits for `frames` frames, then for the clients to agree, until
+        // `until` in game time or the next round.
+        bool pending = false;
+        int frames = 0;
+        double until = 0;
+    };
+    struct Return {
+        BotClient* client;
+        double at;  // game time for a return on call, real seconds of the run for one by itself
     };
 
+    bool SeatAll(std::ostream& out);
     void Frame();
+    double RealSeconds() const;
     std::vector<BotClient*> Live(const std::string& room);
     void Track(const std::string& room, RoomBook& book);
-    bool Check(const std::string& room, RoomBook& book, std::ostream& out);
+    // Whether the room's round check is settled; `ok` tells how.
+    bool Check(const std::string& room, RoomBook& book, bool last, std::ostream& out, bool& ok);
+    void WatchRoom(const std::string& room, std::ostream& out);
+    void WatchClients(std::ostream& out);
     void Kill(std::ostream& out);
     int TotalRounds() const;
+    void Summary(std::ostream& out);
+    void DumpLogs(std::ostream& out);
 
     BotOptions _options;
-    std::int64_t _millis = 0;
-    // The server's own logic in this process: accounts for the guests, their realtime tokens, the
-    // title data (fake users included).
-    std::filesystem::path _dataDir;
-    std::unique_ptr<Tavrin::Services::Storage> _storage;
-    std::unique_ptr<Tavrin::Services::ServerServices> _services;
-    std::shared_ptr<Rooms::InProcessRelay> _relay;
+    std::unique_ptr<BotServer> _server;
     std::vector<std::unique_ptr<BotClient>> _clients;
     std::vector<bool> _gone;
     std::map<std::string, RoomBook> _rooms;
-    struct Return {
-        BotClient* client;
-        double at;
-    };
     std::vector<Return> _returns;
+    std::vector<Return> _awaited;
+    std::chrono::steady_clock::time_point _started;
+    std::chrono::steady_clock::time_point _lastFrame;
     double _time = 0;
+    double _lastRound = 0;
     int _checks = 0;
     int _disagreements = 0;
+    int _failures = 0;
     int _kills = 0;
     int _reconnects = 0;
     int _nextKillAt = 0;

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of every client's random numbers");
     app.add_option("--kill-every", options.killEvery, "Drop a random client every K rounds")
         ->check(CLI::Range(0, 100000));
+    app.add_option("--time-scale", options.timeScale,
+                   "On a server, game seconds per real second (shorter rounds, more messages a second)")
+        ->check(CLI::Range(0.1, 50.0));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -26,9 +29,8 @@ int main(int argc, char** argv) {
         std::cerr << "tavrin-bots: " << error.what() << "\n\n" << app.help();
         return 2;
     }
-    if (!options.inProcess) {
-        // The clients reach a server through the network room adapter, which is not built yet.
-        std::cerr << "tavrin-bots: playing on a server needs the network room adapter; use --in-process\n";
+    if (options.inProcess == !options.server.empty()) {
+        std::cerr << "tavrin-bots: give either --server URL or --in-process\n\n" << app.help();
         return 2;
     }
     BotRun run(options);

@@ -48,7 +48,22 @@ class BackendService : public TitleDataSource {
     virtual void GetLeaderboard(const std::string& statistic, int start, int max,
                                 Completed<BackendLeaderboard> completed) = 0;
     virtual void GetFriends(Completed<std::vector<BackendFriend>> completed) = 0;
+    // Friends by player code. A backend without them answers "NotImplemented".
+    virtual void GetPlayerCode(Completed<std::string> completed) { completed(NotImplemented(), {}); }
+    // true: the other player had asked too, and the two are friends now.
+    virtual void RequestFriend(const std::string& /*code*/, Completed<bool> completed) {
+        completed(NotImplemented(), false);
+    }
+    virtual void GetFriendRequests(Completed<std::vector<BackendFriend>> completed) {
+        completed(NotImplemented(), {});
+    }
+    virtual void AnswerFriendRequest(const std::string& /*playerId*/, bool /*accept*/, Done completed) {
+        completed(NotImplemented());
+    }
 
     virtual void ForgetSession() = 0;
     virtual bool HasSession() const = 0;
+
+  protected:
+    static BackendError NotImplemented() { return {"NotImplemented", "This backend has no player codes."}; }
 };

@@ -270,6 +270,55 @@ void HttpBackend::GetFriends(Completed<std::vector<BackendFriend>> completed) {
          });
 }
 
+void HttpBackend::GetPlayerCode(Completed<std::string> completed) {
+    Call("GET", "/api/friends/code", "",
+         [completed = std::move(completed)](const std::optional<BackendError>& error,
+                                            const std::string& text) {
+             if (error)
+                 return completed(error, {});
+             const Json json = Json::parse(text, nullptr, false);
+             if (!json.is_object() || !json.contains("code") || !json["code"].is_string())
+                 return completed(Unreadable(), {});
+             completed(std::nullopt, json["code"].get<std::string>());
+         });
+}
+
+void HttpBackend::RequestFriend(const std::string& code, Completed<bool> completed) {
+    Call("POST", "/api/friends/request", Json{{"code", code}}.dump(),
+         [completed = std::move(completed)](const std::optional<BackendError>& error,
+                                            const std::string& text) {
+             if (error)
+                 return completed(error, false);
+             const Json json = Json::parse(text, nullptr, false);
+             completed(std::nullopt, json.is_object() && json.value("becameFriends", false));
+         });
+}
+
+void HttpBackend::GetFriendRequests(Completed<std::vector<BackendFriend>> completed) {
+    Call("GET", "/api/friends/requests", "",
+         [completed = std::move(completed)](const std::optional<BackendError>& error,
+                                            const std::string& text) {
+             if (error)
+                 return completed(error, {});
+             std::vector<BackendFriend> requests;
+             try {
+                 const Json json = Json::parse(text);
+                 for (auto& item : json.at("requests"))
+                     requests.push_back(
+                         {Text(item, "playerId"), Text(item, "displayName"), Text(item, "avatarUrl")});
+             } catch (const std::exception&) {
+                 return completed(Unreadable(), {});
+             }
+             completed(std::nullopt, requests);
+         });
+}
+
+void HttpBackend::AnswerFriendRequest(const std::string& playerId, bool accept, Done completed) {
+    CallDone("/api/friends/answer",
+             Json{{"playerId", playerId}, {"answer", accept ? "accept" : "decline"}}.dump(),
+             std::move(completed));
+}
+
 void HttpBackend::GetTitleData(const std::vector<std::string>& keys, TitleDataSource::Completed completed) {
     std::string list;
     for (const auto& key : keys)

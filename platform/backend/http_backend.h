@@ -41,6 +41,10 @@ class HttpBackend : public BackendService {
     void GetLeaderboard(const std::string& statistic, int start, int max,
                         Completed<BackendLeaderboard> completed) override;
     void GetFriends(Completed<std::vector<BackendFriend>> completed) override;
+    void GetPlayerCode(Completed<std::string> completed) override;
+    void RequestFriend(const std::string& code, Completed<bool> completed) override;
+    void GetFriendRequests(Completed<std::vector<BackendFriend>> completed) override;
+    void AnswerFriendRequest(const std::string& playerId, bool accept, Done completed) override;
     void GetTitleData(const std::vector<std::string>& keys, TitleDataSource::Completed completed) override;
     void ForgetSession() override { _ticket->clear(); }
     bool HasSession() const override { return !_ticket->empty(); }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/main_queue.h"
 #include "services/accounts.h"
+#include "services/friend_codes.h"
 #include "services/friends.h"
 #include "services/leaderboard.h"
 #include "services/players.h"
@@ -184,6 +185,37 @@ void InProcessBackend::GetFriends(Completed<std::vector<BackendFriend>> complete
                 friends.push_back({item.playerId, item.displayName, item.avatarUrl});
             return friends;
         },
+        std::move(completed));
+}
+
+void InProcessBackend::GetPlayerCode(Completed<std::string> completed) {
+    Run<std::string>([this] { return _services.GetFriendCodes().CodeOf(CurrentSession().playerId); },
+                     std::move(completed));
+}
+
+void InProcessBackend::RequestFriend(const std::string& code, Completed<bool> completed) {
+    Run<bool>(
+        [this, code] {
+            return _services.GetFriendCodes().Request(CurrentSession(), code) ==
+                   Tavrin::Services::FriendCodes::RequestOutcome::BecameFriends;
+        },
+        std::move(completed));
+}
+
+void InProcessBackend::GetFriendRequests(Completed<std::vector<BackendFriend>> completed) {
+    Run<std::vector<BackendFriend>>(
+        [this] {
+            std::vector<BackendFriend> requests;
+            for (auto& item : _services.GetFriendCodes().Incoming(CurrentSession()))
+                requests.push_back({item.playerId, item.displayName, item.avatarUrl});
+            return requests;
+        },
+        std::move(completed));
+}
+
+void InProcessBackend::AnswerFriendRequest(const std::string& playerId, bool accept, Done completed) {
+    RunDone(
+        [this, playerId, accept] { _services.GetFriendCodes().Answer(CurrentSession(), playerId, accept); },
         std::move(completed));
 }
 

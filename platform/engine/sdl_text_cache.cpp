@@ -13,6 +13,33 @@ const char* const FONT_DIRS[] = {
     "/usr/share/fonts/dejavu/",
     "/usr/share/fonts/TTF/",
 };
+
+// DejaVu has no Chinese or Japanese letters; a line holding any is drawn whole in this face
+// (which has Latin letters too), so that a line never mixes two faces' baselines.
+const char* const CJK_FONTS[] = {
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf",
+};
+
+// Kana, CJK symbols and ideographs, Hangul, full-width forms.
+bool HasCjk(const std::string& utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        char32_t code = c & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if ((code >= 0x2E80 && code <= 0xD7AF) || (code >= 0xF900 && code <= 0xFAFF) ||
+            (code >= 0xFF00 && code <= 0xFFEF))
+            return true;
+        i += static_cast<std::size_t>(length);
+    }
+    return false;
+}
 }  // namespace
 
 SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -25,6 +52,11 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : _renderer(renderer) {
                 break;
             }
     }
+    for (const char* path : CJK_FONTS)
+        if (std::filesystem::exists(path)) {
+            _cjkFontPath = path;
+            break;
+        }
     if (_fontPath.empty())
         SDL_Log("No font found (install fonts-dejavu-core); text is not drawn");
 }
@@ -38,23 +70,27 @@ SdlTextCache::~SdlTextCache() {
         TTF_Quit();
 }
 
-TTF_Font* SdlTextCache::Font(int pixels, bool bold) {
-    const std::string& path = bold && !_boldFontPath.empty() ? _boldFontPath : _fontPath;
+TTF_Font* SdlTextCache::Font(int pixels, bool bold, const std::string& utf8) {
+    const bool cjk = !_cjkFontPath.empty() && HasCjk(utf8);
+    const std::string& path = cjk ? _cjkFontPath : bold && !_boldFontPath.empty() ? _boldFontPath : _fontPath;
     if (path.empty())
         return nullptr;
-    const int key = pixels * 2 + (bold ? 1 : 0);
+    const int key = pixels * 4 + (bold ? 1 : 0) + (cjk ? 2 : 0);
     auto found = _fonts.find(key);
     if (found != _fonts.end())
         return found->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
     if (font)
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    // The fallback face has one weight: bold is drawn by emboldening it.
+    if (font && cjk && bold)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     _fonts[key] = font;
     return font;
 }
 
 const SdlTextCache::Line* SdlTextCache::Find(const std::string& utf8, int pixels, bool bold, Color color) {
-    TTF_Font* font = Font(pixels, bold);
+    TTF_Font* font = Font(pixels, bold, utf8);
     if (!font)
         return nullptr;
     std::string key = LineKey(utf8, pixels, bold, color);
@@ -87,7 +123,7 @@ void SdlTextCache::Touch(const std::string& utf8, int pixels, bool bold, Color c
 }
 
 bool SdlTextCache::Measure(const std::string& utf8, int pixels, bool bold, int& w, int& h) {
-    TTF_Font* font = Font(pixels, bold);
+    TTF_Font* font = Font(pixels, bold, utf8);
     if (!font)
         return false;
     std::string key = std::to_string(pixels) + (bold ? "b|" : "|") + utf8;

@@ -1,9 +1,9 @@
 #pragma once
 // The fonts and the rasterised lines of text of SdlRenderer: starts SDL_ttf, finds the DejaVu
-// fonts, opens each pixel size once and keeps each line (by size, weight, colour and text) as a
-// texture while it is drawn. Text that changes every frame (timers, counters) is dropped two
-// seconds after its last use so that it does not pile up. Owned by SdlRenderer, next to the
-// SdlWindow whose renderer the textures belong to.
+// fonts (and a fallback face for Chinese and Japanese), opens each pixel size once and keeps each line (by
+// size, weight, colour and text) as a texture while it is drawn. Text that changes every frame (timers,
+// counters) is dropped two seconds after its last use so that it does not pile up. Owned by SdlRenderer, next
+// to the SdlWindow whose renderer the textures belong to.
 
 #include <cstdint>
 #include <string>
@@ -43,12 +43,13 @@ class SdlTextCache {
     void EvictUnused();
 
   private:
-    TTF_Font* Font(int pixels, bool bold);
+    // The face for a line: DejaVu, or the fallback face when the line has Chinese or Japanese.
+    TTF_Font* Font(int pixels, bool bold, const std::string& utf8);
     static std::string LineKey(const std::string& utf8, int pixels, bool bold, Color color);
 
     SDL_Renderer* _renderer;
-    std::string _fontPath, _boldFontPath;
-    std::unordered_map<int, TTF_Font*> _fonts;  // by pixel size times two, plus one for bold
+    std::string _fontPath, _boldFontPath, _cjkFontPath;
+    std::unordered_map<int, TTF_Font*> _fonts;  // by pixel size times four, plus one for bold, two for CJK
     std::unordered_map<std::string, Line> _lines;
     struct Size {
         int w, h;

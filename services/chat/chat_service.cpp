@@ -151,7 +151,10 @@ void ChatService::OnAddFriends(Session& session, const json& message) {
             return Error(session, "BadMessage", "A user is a player id");
         ids.push_back(user.get<std::string>());
     }
-    if (session.watched.size() + ids.size() > _config.maxWatched)
+    std::size_t added = 0;
+    for (const auto& id : ids)
+        added += !session.watched.contains(id);
+    if (session.watched.size() + added > _config.maxWatched)
         return Error(session, "TooManyFriends", "At most " + std::to_string(_config.maxWatched) + " friends");
     LoadFriends(session);
     for (const auto& id : ids) {

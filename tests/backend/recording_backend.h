@@ -48,6 +48,18 @@ class RecordingBackend : public BackendService {
                         Completed<BackendLeaderboard> completed) override;
     void GetFriends(Completed<std::vector<BackendFriend>> completed) override;
     void GetTitleData(const std::vector<std::string>& keys, TitleDataSource::Completed completed) override;
+    void GetPlayerCode(Completed<std::string> completed) override {
+        _inner->GetPlayerCode(std::move(completed));
+    }
+    void RequestFriend(const std::string& code, Completed<bool> completed) override {
+        _inner->RequestFriend(code, std::move(completed));
+    }
+    void GetFriendRequests(Completed<std::vector<BackendFriend>> completed) override {
+        _inner->GetFriendRequests(std::move(completed));
+    }
+    void AnswerFriendRequest(const std::string& playerId, bool accept, Done completed) override {
+        _inner->AnswerFriendRequest(playerId, accept, std::move(completed));
+    }
     void ForgetSession() override { _inner->ForgetSession(); }
     bool HasSession() const override { return _inner->HasSession(); }
 

@@ -54,6 +54,7 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$root/usr/bin/tavrin" --headless --
   { cat "$work/game.log"; fail "tavrin --headless --frames 3 failed"; }
 grep -q "no assets folder" "$work/game.log" && { cat "$work/game.log"; fail "tavrin did not find its assets"; }
 "$root/usr/bin/tavrin-sim" hand AS KH | grep -q "21" || fail "tavrin-sim hand"
+"$root/usr/bin/tavrin-bots" --version | grep -qx "tavrin-bots $version" || fail "tavrin-bots --version"
 
 # Stands in for systemd's notification socket: the server says READY=1 there once it listens.
 python3 - "$work/notify" "$work/notified" <<'PY' &

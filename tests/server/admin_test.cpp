@@ -7,7 +7,10 @@
 #include <fstream>
 #include <random>
 
+#include "services/push/push_messages.h"
 #include "services/storage/sqlite/sqlite_server_lock.h"
+#include "services/storage/storage.h"
+#include "services/storage/storage_factory.h"
 
 namespace {
 
@@ -70,6 +73,20 @@ TEST_F(AdminTest, SocialUsersAndFriendsCanBeSeeded) {
     EXPECT_EQ(Run("admin social add-user --first-name A --last-name B --email lea@s.test --password secret1")
                   .status,
               1);
+}
+
+TEST_F(AdminTest, PushStoresTheMessageForEveryServerToSend) {
+    EXPECT_EQ(
+        Run("admin push --title Weekend --message 'Double chips' --channel DefaultNotifications").status, 0);
+    EXPECT_EQ(Run("admin push --title News --message 'A new table'").status, 0);
+    EXPECT_NE(Run("admin push --title Lonely").status, 0) << "the message is required";
+    auto storage = Tavrin::Services::StorageFactory::Open("", _dir, 1);
+    auto sent = Tavrin::Services::PushMessages(*storage).After(0);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].title, "Weekend");
+    EXPECT_EQ(sent[0].body, "Double chips");
+    EXPECT_EQ(sent[0].channelId, "DefaultNotifications");
+    EXPECT_EQ(sent[1].channelId, "");
 }
 
 TEST_F(AdminTest, BackupAndRestoreTheSqliteDatabase) {

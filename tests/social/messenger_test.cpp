@@ -99,6 +99,38 @@ TEST_P(MessengerTest, WithoutAChatClientPublishingAndSendingOnlyLog) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Update Status: False (no chat client)"), log.end());
 }
 
+TEST_P(MessengerTest, AFriendAddedByCodeJoinsBothListsAndIsSeen) {
+    SocialPlayer& ann = NewPlayer("Ann");
+    SocialPlayer& bob = NewPlayer("Bob");
+    Start(ann);
+    Start(bob);
+    ASSERT_TRUE(RunAll([&] { return !bob.messenger->PlayerCode().empty(); }));
+    EXPECT_NE(bob.messenger->PlayerCode(), ann.messenger->PlayerCode());
+
+    std::optional<std::optional<BackendError>> asked, again, answered;
+    ann.messenger->AddFriendByCode(bob.messenger->PlayerCode(), [&](const auto& error) { asked = error; });
+    ASSERT_TRUE(RunAll([&] { return asked.has_value(); }));
+    EXPECT_FALSE(*asked);
+    ann.messenger->AddFriendByCode(bob.messenger->PlayerCode(), [&](const auto& error) { again = error; });
+    ASSERT_TRUE(RunAll([&] { return again.has_value(); }));
+    ASSERT_TRUE(*again) << "asking twice is refused";
+
+    std::vector<Game::User> requests;
+    bool listed = false;
+    bob.messenger->GetFriendRequests([&](const auto& users, const auto&) {
+        requests = users;
+        listed = true;
+    });
+    ASSERT_TRUE(RunAll([&] { return listed; }));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Id(), ann.id);
+    bob.messenger->AnswerFriendRequest(ann.id, true, [&](const auto& error) { answered = error; });
+    ASSERT_TRUE(RunAll([&] { return answered.has_value() && bob.messenger->GetUserById(ann.id); }));
+    ann.messenger->RefreshFriends();  // what its minute's refresh does
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(ann, bob) == UserStatus::Available; }));
+    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Available; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, MessengerTest, ::testing::Values(Adapter::InProcess, Adapter::Http),
                          AdapterName);
 

@@ -86,8 +86,9 @@ void SocialFixture::Start(SocialPlayer& player) {
     bool done = false;
     player.client->manager->LogInAsGuest("", [&](const std::optional<BackendError>&) { done = true; });
     EXPECT_TRUE(RunAll([&] { return done && player.messenger->Initialized(); }));
-    if (player.chat)
+    if (player.chat) {
         EXPECT_TRUE(RunAll([&] { return player.chat->IsConnected(); }));
+    }
     SettleAll();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 #include "ui/menu/avatar_selection_panel.h"
 #include "ui/menu/chip_offer.h"
 #include "ui/menu/chip_text.h"
@@ -47,9 +48,10 @@ HomeState& Home() {
 
 std::string OfflineLine() {
     BackendManager* backend = BackendManager::Instance();
-    const std::string server =
-        backend && !backend->ServerName().empty() ? backend->ServerName() : "the server";
-    return "Offline: cannot reach " + server;
+    const std::string server = backend && !backend->ServerName().empty()
+                                   ? backend->ServerName()
+                                   : Localisation::Localised(Engine::World::RequireCurrent(), "the server");
+    return Localisation::LocalisedFormat("Offline: cannot reach {0}", server);
 }
 
 // Shows a panel of the menu unless it is missing or already up (a second press while it is

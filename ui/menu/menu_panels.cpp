@@ -13,6 +13,7 @@
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
 #include "ui/debugging_options.h"
+#include "ui/language_manager.h"
 #include "ui/menu/avatar_selection_panel.h"
 #include "ui/menu/avatar_tile_ui.h"
 #include "ui/menu/panel_frame.h"
@@ -35,19 +36,38 @@ constexpr int AVATARS_PER_ROW = 6;
 
 SettingsPanel* BuildSettings(Engine::GameObject& menu) {
     const bool debug = DebuggingOptions::Enabled(menu.GetWorld());
-    Frame frame = PanelFrame::Make(menu, "SettingsPanel", "Settings", debug ? 2 : 1);
+    Frame frame = PanelFrame::Make(menu, "SettingsPanel", "Settings", debug ? 3 : 2);
     Engine::Toggle* eight = UiFactory::Toggle(*frame.window, "IncludeEightToggle", "Include eights");
     UiFactory::RectOf(eight->GetGameObject())
         .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(0) + 6}, {PanelFrame::FIELD_WIDTH - 80, 44});
+    // Each language is named in itself, so that a player lost in a language finds their own.
+    auto* languages = frame.window->AddComponent<LanguageManager>();
+    const std::vector<std::pair<std::string, void (LanguageManager::*)()>> buttons{
+        {"English", &LanguageManager::SetEnglish},
+        {"Italiano", &LanguageManager::SetItalian},
+        {"\u65e5\u672c\u8a9e", &LanguageManager::SetJapanese},
+        {"\u4e2d\u6587", &LanguageManager::SetChinese}};
+    const float gap = 10;
+    const float width = (PanelFrame::FIELD_WIDTH - 3 * gap) / 4;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        Engine::Button* button = UiFactory::Button(*frame.window, "Language" + std::to_string(i) + "Button",
+                                                   buttons[i].first, {width, 50});
+        UiFactory::RectOf(button->GetGameObject())
+            .Place({0.5f, 0}, {0.5f, 0},
+                   {-PanelFrame::FIELD_WIDTH / 2 + width / 2 + static_cast<float>(i) * (width + gap),
+                    PanelFrame::RowY(1) + 6},
+                   {width, 50});
+        button->onClick.AddListener([languages, set = buttons[i].second] { (languages->*set)(); });
+    }
     Engine::Text* note = UiFactory::Label(*frame.window, "NoteTxt", "Kept on this device.", 19,
                                           UiTheme::BODY.WithAlpha(0.75f));
     UiFactory::RectOf(note->GetGameObject())
-        .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(1) - 6}, {PanelFrame::FIELD_WIDTH, 30});
+        .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(2) - 6}, {PanelFrame::FIELD_WIDTH, 30});
     if (debug) {
         Engine::Button* wipe =
             UiFactory::Button(*frame.window, "DeletePlayerPrefsButton", "Delete All Preferences", {320, 52});
         UiFactory::RectOf(wipe->GetGameObject())
-            .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(1) + 30}, {320, 52});
+            .Place({0.5f, 0}, {0.5f, 0}, {0, PanelFrame::RowY(2) + 30}, {320, 52});
         auto* options = wipe->GetGameObject().AddComponent<DebuggingOptions>();
         wipe->onClick.AddListener([options] { options->DeletePlayerPrefs(); });
     }

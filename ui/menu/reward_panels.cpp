@@ -69,6 +69,7 @@ LeaderBoardTileUI* LeaderRow(Engine::GameObject& content, int index) {
     img->cornerRadius = 16;
     img->raycastTarget = false;
     Engine::Text* name = Cell(*row, "NameTxt", Engine::TextAlign::Left, 130, 320, UiTheme::BODY);
+    name->localise = false;
     Engine::Text* coins = Cell(*row, "CoinTxt", Engine::TextAlign::Right, 460, 160, UiTheme::TITLE);
     auto* tile = row->AddComponent<LeaderBoardTileUI>();
     tile->SetParts(name, no, coins, mine, img);

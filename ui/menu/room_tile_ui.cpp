@@ -3,6 +3,7 @@
 #include "backend/resource_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/text.h"
+#include "platform/localisation/text_source.h"
 #include "rules/code_extensions.h"
 
 void RoomTileUI::SetParts(std::string roomId, Engine::Text* nameTxt, Engine::Text* chipsTxt) {
@@ -24,5 +25,6 @@ void RoomTileUI::Start() {
     if (auto* name = _nameTxt.Get())
         name->text = room->Name();
     if (auto* chips = _chipsTxt.Get())
-        chips->text = CodeExtensions::ToShortString(room->Chips()) + " chips";
+        chips->text =
+            Localisation::LocalisedFormat("{0} chips", CodeExtensions::ToShortString(room->Chips()));
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/text.h"
+#include "platform/localisation/text_source.h"
 #include "rules/code_extensions.h"
 
 namespace Menu {
@@ -34,7 +35,7 @@ void RoyaltyTileUI::SetActive(bool active) {
 
 void RoyaltyTileUI::SetMViewModel(const ViewModel& model) {
     if (auto* day = _dayTxt.Get())
-        day->text = "Day " + std::to_string(model.Day);
+        day->text = Localisation::LocalisedFormat("Day {0}", std::to_string(model.Day));
     if (auto* threshold = _thresholdTxt.Get())
         threshold->text = CodeExtensions::ToShortString(model.CollectChips);
     SetActive(model.DayComplete);

@@ -4,6 +4,7 @@
 #include "backend/resource_manager.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 #include "rules/code_extensions.h"
 #include "ui/menu/store_tile_ui.h"
 #include "ui/ui_theme.h"
@@ -66,7 +67,9 @@ void StorePanel::TileUIOnClicked(StoreTileUI* tile) {
         panel->_buying.erase(id);
         panel->_answeredAt[id] = panel->GetWorld().GetClock().UnscaledTime();
         if (success)
-            panel->SetStatus("+" + CodeExtensions::ToShortString(value) + " chips. Thank you!", false);
+            panel->SetStatus(
+                Localisation::LocalisedFormat("+{0} chips. Thank you!", CodeExtensions::ToShortString(value)),
+                false);
         else
             panel->SetStatus(FailureText(), true);
     });

@@ -108,6 +108,7 @@ void InputField::Update() {
 void InputField::LateUpdate() {
     if (Text* t = textComponent.Get()) {
         t->text = DisplayText();
+        t->localise = false;  // what the player typed shows as typed
         t->wrap = false;
         t->showEnd = true;
     }

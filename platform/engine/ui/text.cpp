@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/text_translation.h"
+#include "platform/engine/world.h"
 
 namespace Engine {
 
@@ -29,10 +31,17 @@ std::string Ellipsised(Renderer& renderer, const std::string& line, float width,
 
 }  // namespace
 
+const std::string& Text::Shown() const {
+    if (!localise || text.empty())
+        return text;
+    const auto* translation = GetWorld().Find<TextTranslation>();
+    return translation && translation->translate ? translation->translate(text) : text;
+}
+
 float Text::FittedSize(Renderer& renderer, float width, float height) {
     if (minFontSize <= 0 || minFontSize >= fontSize)
         return fontSize;
-    const std::string key = text + "|" + std::to_string(width) + "|" + std::to_string(height) + "|" +
+    const std::string key = Shown() + "|" + std::to_string(width) + "|" + std::to_string(height) + "|" +
                             std::to_string(fontSize) + "|" + std::to_string(minFontSize) + "|" +
                             std::to_string(renderer.PixelScale()) + (bold ? "b" : "") + (wrap ? "w" : "");
     if (key == _fitKey)
@@ -64,6 +73,7 @@ float Text::FittedSize(Renderer& renderer, float width, float height) {
 
 const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, float size) {
     // Measures change a little with the window's scale (hinting), so the scale is part of the key.
+    const std::string& text = Shown();
     if (text == _laidText && width == _laidWidth && size == _laidSize && bold == _laidBold &&
         wrap == _laidWrap && ellipsis == _laidEllipsis && renderer.PixelScale() == _laidScale)
         return _lines;
@@ -108,7 +118,7 @@ const std::vector<std::string>& Text::LayoutAt(Renderer& renderer, float width, 
 }
 
 void Text::Draw(Renderer& renderer, const Rect& rect, Rgba c) {
-    if (text.empty())
+    if (Shown().empty())
         return;
     // Lines are laid out at the element's own size; a scaled parent (a panel popping in) scales
     // the letters with it.

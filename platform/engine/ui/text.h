@@ -2,7 +2,8 @@
 // A text of the user interface in DejaVu Sans, laid out in its rectangle: wrapped at word
 // boundaries (or kept on one line, showing its end when it does not fit, as input fields do),
 // aligned horizontally and vertically, with an optional soft shadow for legibility on the felt.
-// A line kept whole may instead be cut to the width with an ellipsis, for names.
+// A line kept whole may instead be cut to the width with an ellipsis, for names. The text is an
+// English source shown in the world's current language (TextTranslation), unless localise is off.
 
 #include <string>
 #include <vector>
@@ -29,9 +30,13 @@ class Text : public Graphic {
     // Above 0: the letters shrink, down to this size, until the wrapped text fits the height, or
     // a text kept on one line fits the width.
     float minFontSize = 0;
+    // Off for what players and servers wrote: typed input, names.
+    bool localise = true;
     Rgba shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset{0, 2};
 
+    // The text as shown: translated when localised.
+    const std::string& Shown() const;
     // The lines as last laid out (for tests and for the caret of input fields).
     const std::vector<std::string>& Lines() const { return _lines; }
     // Lays the text out for a width with a renderer's measurements.

@@ -17,8 +17,10 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/packaged_text_source.h"
 #include "sessions/game_manager.h"
 #include "tests/backend/backend_fixture.h"
+#include "ui/language_manager.h"
 #include "ui/menu/avatar_selection_panel.h"
 #include "ui/menu/avatar_tile_ui.h"
 #include "ui/menu/chip_offer.h"
@@ -299,6 +301,30 @@ TEST_P(HomeScreenTest, SettingsShowTheStoredChoiceAndKeepAChange) {
     ClickObject(toggle->GetGameObject());
     EXPECT_TRUE(Settings::IncludeEight());
     EXPECT_EQ(client->world->Prefs().GetInt("IncludeEight"), 1);
+}
+
+TEST_P(HomeScreenTest, ALanguageButtonRelabelsTheOpenPanelAndIsKept) {
+    OpenMenu({});
+    Engine::World& world = *client->world;
+    Engine::World::Scope scope(world);
+    Localisation::TextSource::Install(world, Localisation::PackagedTextSource::Make(world));
+    Click("MainMenu/SettingsButton");
+    ASSERT_TRUE(Shown(Ui().SettingsPanel()));
+    auto* eights =
+        Find("MainMenu/SettingsPanel/Window/IncludeEightToggle/Label")->GetComponent<Engine::Text>();
+    auto* title = Find("MainMenu/SettingsPanel/Window/Title")->GetComponent<Engine::Text>();
+    auto* play = Find("MainMenu/SinglePlayerButton")->GetComponentInChildren<Engine::Text>();
+    EXPECT_EQ(eights->Shown(), "Include eights");
+    Click("MainMenu/SettingsPanel/Window/Language1Button");
+    EXPECT_EQ(eights->Shown(), "Includi gli otto");
+    EXPECT_EQ(title->Shown(), "Impostazioni");
+    EXPECT_EQ(play->Shown(), "Gioca da solo") << "the screen behind the panel follows too";
+    EXPECT_EQ(world.Prefs().GetString(LanguageManager::LANGUAGE), "Italian");
+    Click("MainMenu/SettingsPanel/Window/Language2Button");
+    EXPECT_EQ(title->Shown(), "\u8a2d\u5b9a");
+    Click("MainMenu/SettingsPanel/Window/Language0Button");
+    EXPECT_EQ(eights->Shown(), "Include eights");
+    EXPECT_EQ(world.Prefs().GetString(LanguageManager::LANGUAGE), "English");
 }
 
 TEST_P(HomeScreenTest, TheCardShowsTheWalletAndANameThatFits) {

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "apps/tavrin_bots/bot_server.h"
+
+// A running tavrin-server: every client logs in over the HTTP API with a web client of its own and
+// plays over a WebSocket to the server's room relay, on real time.
+class NetworkBotServer : public BotServer {
+  public:
+    // baseUrl: "http://HOST:PORT"; host and port are those of the parsed address.
+    NetworkBotServer(std::string baseUrl, std::string host, std::uint16_t port);
+
+    std::unique_ptr<BotLink> Connect(Engine::World& world) override;
+    bool RealTime() const override { return true; }
+    void Step(double) override {}
+
+  private:
+    std::string _baseUrl;
+    std::string _host;
+    std::uint16_t _port;
+};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "server/api_request.h"
 #include "server/api_response.h"
@@ -34,17 +35,12 @@ struct StalledPipe {
             if (fd >= 0)
                 close(fd);
     }
-    // Everything written so far once the reader comes back, up to a line holding `until`.
-    std::string ReadUntil(const std::string& until) const {
+    // Everything written until the last writer closes.
+    std::string ReadAll() const {
         std::string text;
         char buffer[65536];
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (text.find(until) == std::string::npos && Clock::now() < end) {
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
             text.append(buffer, static_cast<std::size_t>(n));
-        }
         return text;
     }
 };
@@ -63,15 +59,23 @@ TEST(RequestLogTest, AStalledReaderCostsTheCallerNothingAndDroppedLinesAreCounte
         log->Write(request, busy, 0.001);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
 
-    const std::string text = out.ReadUntil("log lines dropped");
+    // The reader comes back and takes everything the log still writes as it closes.
+    std::string text;
+    std::thread reader([&] { text = out.ReadAll(); });
     log.reset();
-    std::size_t lines = 0;
+    close(out.fds[1]);
+    out.fds[1] = -1;
+    reader.join();
+    std::size_t lines = 0, dropped = 0, notes = 0;
     for (std::size_t at = text.find("\"status\":503"); at != std::string::npos;
          at = text.find("\"status\":503", at + 1))
         ++lines;
-    const auto note = text.find("{\"note\":\"");
-    ASSERT_NE(note, std::string::npos) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
-    EXPECT_EQ(lines + std::stoul(text.substr(note + 9)), 100u) << "every line written or counted";
+    for (std::size_t at = text.find("{\"note\":\""); at != std::string::npos;
+         at = text.find("{\"note\":\"", at + 1), ++notes)
+        dropped += std::stoul(text.substr(at + 9));
+    EXPECT_GT(notes, 0u) << "the queue of 8 overflowed";
+    EXPECT_EQ(lines + dropped, 100u) << "every line written or counted";
+    EXPECT_NE(text.find(" log lines dropped\"}\n"), std::string::npos);
     EXPECT_NE(text.find("{\"time\":"), std::string::npos) << "the line format is unchanged";
 }
 

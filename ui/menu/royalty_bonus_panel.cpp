@@ -4,6 +4,7 @@
 #include "backend/royalty_achievement.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/text.h"
+#include "platform/localisation/text_source.h"
 #include "ui/menu/royalty_tile_ui.h"
 
 namespace Menu {
@@ -77,7 +78,7 @@ void RoyaltyBonusPanel::Refresh() {
 }
 
 std::string RoyaltyBonusPanel::DayCompleteText(int day) {
-    return "Day " + std::to_string(day) + " complete: collect its reward tomorrow";
+    return Localisation::LocalisedFormat("Day {0} complete: reward tomorrow", std::to_string(day));
 }
 
 void RoyaltyBonusPanel::OnClickCollect() {

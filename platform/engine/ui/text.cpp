@@ -39,15 +39,29 @@ const std::string& Text::Shown() const {
 }
 
 float Text::FittedSize(Renderer& renderer, float width, float height) {
-    if (minFontSize <= 0 || minFontSize >= fontSize || !wrap)
+    if (minFontSize <= 0 || minFontSize >= fontSize)
         return fontSize;
     const std::string key = Shown() + "|" + std::to_string(width) + "|" + std::to_string(height) + "|" +
                             std::to_string(fontSize) + "|" + std::to_string(minFontSize) + "|" +
-                            std::to_string(renderer.PixelScale()) + (bold ? "b" : "");
+                            std::to_string(renderer.PixelScale()) + (bold ? "b" : "") + (wrap ? "w" : "");
     if (key == _fitKey)
         return _fitted;
     float size = fontSize;
     for (; size > minFontSize; size -= 1) {
+        if (!wrap) {
+            // A line kept whole shrinks to its width; what still does not fit is cut or clipped.
+            bool fits = true;
+            for (std::size_t start = 0; fits && start <= text.size();) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                fits = renderer.MeasureText(text.substr(start, end - start), size, bold).x <= width;
+                start = end + 1;
+            }
+            if (fits)
+                break;
+            continue;
+        }
         const float lineHeight = renderer.MeasureText("Ag", size, bold).y * lineSpacing;
         if (lineHeight * static_cast<float>(LayoutAt(renderer, width, size).size()) <= height)
             break;

@@ -27,7 +27,8 @@ class Text : public Graphic {
     bool showEnd = false;   // one line that does not fit shows its end, clipped to the rectangle
     bool ellipsis = false;  // an unwrapped line that does not fit ends in "…" where it is cut
     float lineSpacing = 1.0f;
-    // Above 0: the letters shrink, down to this size, until the wrapped text fits the height.
+    // Above 0: the letters shrink, down to this size, until the wrapped text fits the height, or
+    // a text kept on one line fits the width.
     float minFontSize = 0;
     // Off for what players and servers wrote: typed input, names.
     bool localise = true;
@@ -42,7 +43,7 @@ class Text : public Graphic {
     const std::vector<std::string>& Layout(Renderer& renderer, float width) {
         return LayoutAt(renderer, width, fontSize);
     }
-    // The font size drawn: fontSize, or less to fit the height when minFontSize is set.
+    // The font size drawn: fontSize, or less to fit when minFontSize is set.
     float FittedSize(Renderer& renderer, float width, float height);
 
   protected:

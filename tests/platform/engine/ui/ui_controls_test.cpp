@@ -438,4 +438,28 @@ TEST(TextLayoutTest, BestFitShrinksALongTextToItsHeightButNotBelowTheMinimum) {
     EXPECT_EQ(text->FittedSize(renderer, 300, 60), 12) << "the minimum holds, the text overflows";
 }
 
+// A name on a plate shrinks to fit before it is cut.
+TEST(TextLayoutTest, ALineKeptWholeShrinksToItsWidthThenIsCut) {
+    Engine::World world{{.quietLog = true}};
+    Engine::World::Scope scope{world};
+    Engine::HeadlessRenderer renderer;
+    auto* text = world.CreateObject("t")->AddComponent<Engine::Text>();
+    text->fontSize = 28;
+    text->minFontSize = 18;
+    text->wrap = false;
+    text->ellipsis = true;
+    text->text = "Bartholomew Fetherstone";
+    const float width = renderer.MeasureText(text->text, 22, false).x;
+    const float fitted = text->FittedSize(renderer, width, 44);
+    EXPECT_LT(fitted, 28);
+    EXPECT_GE(fitted, 22);
+    EXPECT_EQ(text->Layout(renderer, width).size(), 1u);
+    EXPECT_LE(renderer.MeasureText(text->text, fitted, false).x, width);
+
+    text->text += " of Lower Wickham";
+    EXPECT_EQ(text->FittedSize(renderer, width, 44), 18) << "too long even at the minimum";
+    text->fontSize = 18;  // as drawn: cut at the minimum size
+    EXPECT_NE(text->Layout(renderer, width)[0].find("\u2026"), std::string::npos);
+}
+
 }  // namespace

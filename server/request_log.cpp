@@ -71,6 +71,7 @@ void RequestLog::Queue(std::string line) const {
             return;
         }
         _lines.push_back(std::move(line));
+        ++_queued;
     }
     _ready.notify_one();
 }
@@ -84,6 +85,7 @@ void RequestLog::Drain() {
         // Everything queued so far leaves in one go, so a burst costs few system calls. Lines are
         // dropped only while the queue is full, so every drop counted now came after them.
         std::string text;
+        const std::size_t batch = _lines.size();
         for (; !_lines.empty(); _lines.pop_front())
             text += _lines.front() + '\n';
         if (_dropped) {
@@ -93,12 +95,22 @@ void RequestLog::Drain() {
         lock.unlock();
         const bool written = Put(text);
         lock.lock();
+        _done += batch;
         if (!written) {
+            _done = _queued;
             _lines.clear();
             _dropped = 0;
+            _flushed.notify_all();
             return;
         }
+        _flushed.notify_all();
     }
+}
+
+bool RequestLog::Flush(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(_mutex);
+    const std::size_t target = _queued;
+    return _flushed.wait_for(lock, limit, [this, target] { return _done >= target; });
 }
 
 bool RequestLog::Put(const std::string& text) const {

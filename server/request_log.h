@@ -8,6 +8,7 @@
 // slow or stalled reader of standard output never holds up an answer. While the queue is full
 // new lines are dropped and counted, and the writer says how many once it catches up.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -32,6 +33,9 @@ class RequestLog {
 
     void Write(const ApiRequest& request, const ApiResponse& response, double seconds) const;
     void Note(const std::string& line) const;
+    // Waits, at most `limit`, until every line queued before the call has been written out; false
+    // when the limit passed first. For shutdown and for tests that read the output.
+    bool Flush(std::chrono::milliseconds limit) const;
 
   private:
     void Queue(std::string line) const;
@@ -46,6 +50,10 @@ class RequestLog {
     mutable std::condition_variable _ready;
     mutable std::deque<std::string> _lines;
     mutable std::size_t _dropped = 0;
+    // Lines queued and lines put out (or given up on) since the start, for Flush.
+    mutable std::size_t _queued = 0;
+    std::size_t _done = 0;
+    mutable std::condition_variable _flushed;
     bool _closing = false;
     std::thread _writer;
 };

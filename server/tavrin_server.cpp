@@ -72,6 +72,11 @@ std::uint16_t TavrinServer::Start() {
     return _port;
 }
 
+void TavrinServer::FlushLog() const {
+    if (_log)
+        _log->Flush(std::chrono::seconds(1));
+}
+
 void TavrinServer::Stop() {
     _sweeper.reset();
     // WebSocket clients are not requests the transport waits for: they are closed first.

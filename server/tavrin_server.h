@@ -59,6 +59,8 @@ class TavrinServer {
     std::uint16_t Start();
     // Stops accepting, answers the requests in progress, closes the database. Safe to call twice.
     void Stop();
+    // Waits up to a second until the request log has written out every line it holds.
+    void FlushLog() const;
 
     // Registers a WebSocket service (rooms, chat, push) for a path; call before Start. The
     // endpoint must outlive the server.

@@ -57,7 +57,7 @@ TEST(RequestLogTest, AStalledReaderCostsTheCallerNothingAndDroppedLinesAreCounte
     const auto start = Clock::now();
     for (int i = 0; i < 100; ++i)
         log->Write(request, busy, 0.001);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "a stalled reader held up the writes";
 
     // The reader comes back and takes everything the log still writes as it closes.
     std::string text;

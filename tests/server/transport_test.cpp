@@ -92,6 +92,8 @@ TEST_F(TransportTest, TheCauseOfAServerErrorIsLoggedEvenWhenRequestsAreNot) {
         [](Services::StorageTransaction& tx) { tx.Execute("DROP TABLE friends"); });
     testing::internal::CaptureStdout();
     auto reply = Client().Get("/api/friends", ticket);
+    // The log's own thread writes the line; wait for it before reading what was captured.
+    GetServer().FlushLog();
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(reply.status, 500);
     EXPECT_NE(log.find("no such table"), std::string::npos) << log;

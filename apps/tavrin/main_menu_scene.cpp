@@ -15,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "sessions/game_manager.h"
 #include "social/invitation_notification_panel.h"
+#include "social/toast_panel.h"
 #include "table_view/sound/sound_synth.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/main_menu_panel.h"
@@ -41,6 +42,7 @@ void OpenTable(Engine::World& world, bool multiPlayer, const std::string& roomIn
 
 void BuildMainMenuScene(Engine::World& world) {
     BuildInvitationNotificationPanel(*BuildSharedUI(world));
+    BuildToastPanel(*BuildSharedUI(world));
     InstallMenuAvatars(world);
     world.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
 

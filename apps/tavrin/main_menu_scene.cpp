@@ -14,6 +14,8 @@
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
 #include "sessions/game_manager.h"
+#include "social/invitation_notification_panel.h"
+#include "social/toast_panel.h"
 #include "table_view/sound/sound_synth.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/main_menu_panel.h"
@@ -39,7 +41,8 @@ void OpenTable(Engine::World& world, bool multiPlayer, const std::string& roomIn
 }  // namespace
 
 void BuildMainMenuScene(Engine::World& world) {
-    BuildSharedUI(world);
+    BuildInvitationNotificationPanel(*BuildSharedUI(world));
+    BuildToastPanel(*BuildSharedUI(world));
     InstallMenuAvatars(world);
     world.CreateObject("TitleScreen")->AddComponent<TitleScreen>();
 

@@ -6,6 +6,8 @@
 #include "platform/engine/world.h"
 #include "sessions/game_manager.h"
 #include "sessions/table_scene.h"
+#include "social/chat_panel.h"
+#include "table_view/multi_player/main_menu_panel.h"
 #include "table_view/table_pictures.h"
 #include "table_view/table_view_scene.h"
 
@@ -21,6 +23,14 @@ void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options) {
         if (scale > 0 && !Tavrin::TablePictures::Of(w))
             Tavrin::TablePictures::Install(w, scale);
         Tavrin::TableViewScene::Decorate(w, view);
+        // The online table's menu is made hidden, so it is looked for under the visible HUD.
+        Engine::GameObject* hud = w.Find("HUD");
+        if (auto* menu =
+                hud ? hud->GetComponentInChildren<Tavrin::MultiPlayer::MainMenuPanel>(true) : nullptr)
+            menu->ShowChatPanel = [chat = Engine::HandleOf(BuildChatPanel(w))] {
+                if (chat && !chat->Showing())
+                    chat->Show(true, nullptr);
+            };
     });
 }
 

@@ -8,8 +8,8 @@ namespace Notifications {
 struct LocalNotification {
     std::string title;
     std::string text;
-    std::chrono::system_clock::time_point fireTime;
-    std::string channelId;
+    std::chrono::system_clock::time_point fireTime = {};
+    std::string channelId = {};
 };
 
 }  // namespace Notifications

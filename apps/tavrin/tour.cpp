@@ -51,6 +51,7 @@ TourRegistry AllSteps() {
     TourRegistry registry;
     AddMenuTourSteps(registry);
     AddStoreTourSteps(registry);
+    AddSocialTourSteps(registry);
     AddTableTourSteps(registry);
     return registry;
 }

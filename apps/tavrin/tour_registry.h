@@ -59,3 +59,5 @@ void AddMenuTourSteps(TourRegistry& registry);
 void AddStoreTourSteps(TourRegistry& registry);
 // A single-player table in play.
 void AddTableTourSteps(TourRegistry& registry);
+// The invitation pop-up, the toast and the table chat.
+void AddSocialTourSteps(TourRegistry& registry);

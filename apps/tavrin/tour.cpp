@@ -40,6 +40,7 @@
 #include "services/social_network.h"
 #include "ui/language_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
+#include "ui/menu/ui_manager.h"
 #include "ui/show_hidable.h"
 
 namespace {
@@ -75,6 +76,15 @@ class ScratchFolder {
 };
 
 }  // namespace
+
+Menu::UIManager* TourMenu(TourContext& tour) {
+    return Menu::UIManager::Instance(tour.World());
+}
+
+void ShowAtOnce(ShowHidable* panel) {
+    if (panel && !panel->Showing())
+        panel->Show(false, nullptr);
+}
 
 Engine::GameObject* TourContext::Find(const std::string& path) const {
     std::stringstream parts(path);

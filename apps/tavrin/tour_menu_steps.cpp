@@ -25,15 +25,6 @@
 
 namespace {
 
-Menu::UIManager* Ui(TourContext& tour) {
-    return Menu::UIManager::Instance(tour.World());
-}
-
-void Open(ShowHidable* panel) {
-    if (panel && !panel->Showing())
-        panel->Show(false, nullptr);
-}
-
 // A form's answer is in: its status line says something and the busy indicator is gone.
 bool Answered(Menu::FormPanel* form) {
     ProgressPanel* progress = SharedUIManager::ProgressPanel();
@@ -50,42 +41,43 @@ void AddMenuTourSteps(TourRegistry& registry) {
                       Menu::MainMenuPanel::SetHaveTryAutoLogIn(true);
                       tour.World().LoadScene("MainMenu");
                   },
-                  [](TourContext& tour) { return Ui(tour) != nullptr; }});
-    registry.Add({"LogInGroupPanel", [](TourContext& tour) { Open(Ui(tour)->LogInGroupPanel()); }, nullptr});
+                  [](TourContext& tour) { return TourMenu(tour) != nullptr; }});
+    registry.Add({"LogInGroupPanel", [](TourContext& tour) { ShowAtOnce(TourMenu(tour)->LogInGroupPanel()); },
+                  nullptr});
     registry.Add({"LogInAsGuestPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Open(Ui(tour)->LogInAsGuestPanel());
-                      Ui(tour)->LogInAsGuestPanel()->OnClickLogIn();  // empty: the missing-fields line
+                      ShowAtOnce(TourMenu(tour)->LogInAsGuestPanel());
+                      TourMenu(tour)->LogInAsGuestPanel()->OnClickLogIn();  // empty: the missing-fields line
                   },
                   nullptr});
     registry.Add({"LogInEmailPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Open(Ui(tour)->LogInEmailPanel());
+                      ShowAtOnce(TourMenu(tour)->LogInEmailPanel());
                       tour.Type("MainMenu/LogInEmailPanel/Window/EmailTextField", "sam@example.com");
                       tour.Type("MainMenu/LogInEmailPanel/Window/PasswordTextField", "not-the-password");
-                      Ui(tour)->LogInEmailPanel()->OnClickLogIn();
+                      TourMenu(tour)->LogInEmailPanel()->OnClickLogIn();
                   },
-                  [](TourContext& tour) { return Answered(Ui(tour)->LogInEmailPanel()); }});
+                  [](TourContext& tour) { return Answered(TourMenu(tour)->LogInEmailPanel()); }});
     registry.Add({"RegisterPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Open(Ui(tour)->RegisterPanel());
+                      ShowAtOnce(TourMenu(tour)->RegisterPanel());
                       tour.Type("MainMenu/RegisterPanel/Window/NameTextField", "Sam");
                       tour.Type("MainMenu/RegisterPanel/Window/EmailTextField", "sam-at-example");
                       tour.Type("MainMenu/RegisterPanel/Window/PasswordTextField", "secret-password");
-                      Ui(tour)->RegisterPanel()->OnClickRegister();
+                      TourMenu(tour)->RegisterPanel()->OnClickRegister();
                   },
-                  [](TourContext& tour) { return Answered(Ui(tour)->RegisterPanel()); }});
+                  [](TourContext& tour) { return Answered(TourMenu(tour)->RegisterPanel()); }});
     registry.Add({"SocialSignInPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Open(Ui(tour)->LogInGroupPanel());
-                      Ui(tour)->LogInGroupPanel()->OnClickLogInWithSocial();
+                      ShowAtOnce(TourMenu(tour)->LogInGroupPanel());
+                      TourMenu(tour)->LogInGroupPanel()->OnClickLogInWithSocial();
                   },
                   [](TourContext& tour) {
-                      auto* social = Ui(tour)->SocialSignInPanel();
+                      auto* social = TourMenu(tour)->SocialSignInPanel();
                       if (!social || social->CurrentShowState() != ShowState::Show)
                           return false;
                       // Once it asks, a wrong password: the network's refusal is pictured.
@@ -101,7 +93,7 @@ void AddMenuTourSteps(TourRegistry& registry) {
                   }});
     registry.Add({"MainMenuPanel_logged_in",
                   [](TourContext& tour) {
-                      if (auto* social = Ui(tour)->SocialSignInPanel(); social && social->Showing())
+                      if (auto* social = TourMenu(tour)->SocialSignInPanel(); social && social->Showing())
                           social->OnClickCancel();
                       tour.runUntil([] { return !SharedUIManager::ProgressPanel()->Showing(); }, 5);
                       tour.CloseAll();
@@ -111,16 +103,17 @@ void AddMenuTourSteps(TourRegistry& registry) {
                       tour.CloseAll();
                   },
                   nullptr, 1.0});
-    registry.Add({"SettingsPanel", [](TourContext& tour) { Open(Ui(tour)->SettingsPanel()); }, nullptr});
+    registry.Add(
+        {"SettingsPanel", [](TourContext& tour) { ShowAtOnce(TourMenu(tour)->SettingsPanel()); }, nullptr});
     registry.Add({"RoomSelectionPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Ui(tour)->MainMenuPanel()->OnClickMultiPlayer();
+                      TourMenu(tour)->MainMenuPanel()->OnClickMultiPlayer();
                   },
                   nullptr});
     registry.Add({"PopUpPanel_not_enough_chips",
                   [](TourContext& tour) {
-                      RoomSelectionPanel* rooms = Ui(tour)->RoomSelectionPanel();
+                      RoomSelectionPanel* rooms = TourMenu(tour)->RoomSelectionPanel();
                       for (const auto& tile : rooms->RoomTileUis())
                           if (tile && tile->RoomInfo() &&
                               tile->RoomInfo()->Chips() > ResourceManager::Coins()) {
@@ -132,7 +125,7 @@ void AddMenuTourSteps(TourRegistry& registry) {
     registry.Add({"AvatarSelectionPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Ui(tour)->MainMenuPanel()->OnClickAvatar();
+                      TourMenu(tour)->MainMenuPanel()->OnClickAvatar();
                   },
                   nullptr});
     registry.Add({"PopUpPanel_quit",

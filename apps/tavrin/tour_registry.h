@@ -10,6 +10,10 @@
 #include "platform/engine/fwd.h"
 
 class TourContext;
+class ShowHidable;
+namespace Menu {
+class UIManager;
+}
 
 struct TourStep {
     // The picture's file name without ".png", after the panel it shows.
@@ -52,6 +56,11 @@ class TourContext {
   private:
     Engine::World& _world;
 };
+
+// The menu scene's panel manager in the tour's world; none outside the menu.
+Menu::UIManager* TourMenu(TourContext& tour);
+// Shows a panel at once, unless it already shows or is missing.
+void ShowAtOnce(ShowHidable* panel);
 
 // The home screen, its log-in forms and its own panels.
 void AddMenuTourSteps(TourRegistry& registry);

@@ -13,33 +13,21 @@
 #include "ui/shared_ui_manager.h"
 #include "ui/show_hidable.h"
 
-namespace {
-
-Menu::UIManager* Ui(TourContext& tour) {
-    return Menu::UIManager::Instance(tour.World());
-}
-
-void Open(ShowHidable* panel) {
-    if (panel && !panel->Showing())
-        panel->Show(false, nullptr);
-}
-
-}  // namespace
-
 void AddStoreTourSteps(TourRegistry& registry) {
     registry.Add({"LeadersBoardPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Open(Ui(tour)->LeadersBoardPanel());
+                      ShowAtOnce(TourMenu(tour)->LeadersBoardPanel());
                   },
                   [](TourContext& tour) {
-                      auto* board = dynamic_cast<Menu::LeadersBoardPanel*>(Ui(tour)->LeadersBoardPanel());
+                      auto* board =
+                          dynamic_cast<Menu::LeadersBoardPanel*>(TourMenu(tour)->LeadersBoardPanel());
                       return board && !board->Tiles().empty();
                   }});
     registry.Add({"DailyRewardPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      Open(Ui(tour)->DailyRewardPanelForOffer());
+                      ShowAtOnce(TourMenu(tour)->DailyRewardPanelForOffer());
                   },
                   nullptr});
     registry.Add({"RoyaltyBonusPanel",
@@ -52,14 +40,14 @@ void AddStoreTourSteps(TourRegistry& registry) {
                       PrefManager::SetLastDayComplete(now - DateTicks::PER_DAY - hour);
                       PrefManager::SetLastDayCollect(now - 2 * DateTicks::PER_DAY - hour);
                       ResourceManager::EarnCoins(20000);
-                      Open(Ui(tour)->RoyaltyBonusPanel());
+                      ShowAtOnce(TourMenu(tour)->RoyaltyBonusPanel());
                   },
                   nullptr});
     registry.Add({"StorePanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
                       if (SharedUIManager* shared = SharedUIManager::Instance(tour.World()))
-                          Open(shared->StorePanel());
+                          ShowAtOnce(shared->StorePanel());
                   },
                   [](TourContext& tour) {
                       const ResourceManager* resources = ResourceManager::Instance(tour.World());

@@ -83,4 +83,11 @@ void Close(const Frame& frame) {
     frame.panel->SetActive(false);
 }
 
+Engine::Text* WindowLabel(Engine::GameObject& window, const std::string& name, const std::string& text,
+                          float size, Engine::Vec2 position, Engine::Vec2 box) {
+    Engine::Text* label = UiFactory::Label(window, name, text, size, UiTheme::BODY);
+    UiFactory::RectOf(label->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, position, box);
+    return label;
+}
+
 }  // namespace Menu::PanelFrame

@@ -36,6 +36,9 @@ float RowY(int row);
 Engine::InputField* Field(Engine::GameObject& window, const std::string& name, const std::string& placeholder,
                           int row, bool password);
 Engine::Text* StatusLine(Engine::GameObject& window, int row);
+// A body text in the window, placed from the window's top centre.
+Engine::Text* WindowLabel(Engine::GameObject& window, const std::string& name, const std::string& text,
+                          float size, Engine::Vec2 position, Engine::Vec2 box);
 // Buttons side by side along the window's foot, centred, in the given order.
 std::vector<Engine::Button*> ButtonRow(Engine::GameObject& window, const std::vector<std::string>& names,
                                        const std::vector<std::string>& labels);

@@ -23,13 +23,7 @@ namespace Menu {
 
 namespace {
 
-// A body text in the window, placed from the window's top centre.
-Engine::Text* WindowLabel(Engine::GameObject& window, const std::string& name, const std::string& text,
-                          float size, Engine::Vec2 position, Engine::Vec2 box) {
-    Engine::Text* label = UiFactory::Label(window, name, text, size, UiTheme::BODY);
-    UiFactory::RectOf(label->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, position, box);
-    return label;
-}
+using PanelFrame::WindowLabel;
 
 constexpr float BOARD_WIDTH = 720;
 constexpr float ROW_HEIGHT = 40;

@@ -18,13 +18,7 @@ namespace Menu {
 
 namespace {
 
-// A body text in the window, placed from the window's top centre.
-Engine::Text* WindowLabel(Engine::GameObject& window, const std::string& name, const std::string& text,
-                          float size, Engine::Vec2 position, Engine::Vec2 box) {
-    Engine::Text* label = UiFactory::Label(window, name, text, size, UiTheme::BODY);
-    UiFactory::RectOf(label->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, position, box);
-    return label;
-}
+using PanelFrame::WindowLabel;
 
 constexpr int TILES = 4;
 constexpr float TILE_WIDTH = 210, TILE_HEIGHT = 250, GAP = 22;

@@ -150,7 +150,8 @@ TEST_F(NetworkRoomsTest, ClientsLookingForATableAtOnceMeetInOneRoom) {
     for (Client* client : lookers)
         client->rooms->JoinRandomOrCreateRoom({{"RoomInfo", std::string("room_1")}}, 5, options);
     ASSERT_TRUE(RunUntil([&] {
-        return std::all_of(lookers.begin(), lookers.end(), [](Client* c) { return c->rooms->InRoom(); });
+        return std::all_of(lookers.begin(), lookers.end(),
+                           [](Client* c) { return c->rooms->InRoom() && c->rooms->PlayerCount() == 4; });
     }));
     for (Client* client : lookers) {
         EXPECT_EQ(client->rooms->RoomName(), lookers[0]->rooms->RoomName());

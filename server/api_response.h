@@ -15,6 +15,8 @@ struct ApiResponse {
     std::string detail;
     // Seconds for a Retry-After header; 0 for none.
     int retryAfter = 0;
+    // The protocol for an Upgrade header (a 426 names the one to switch to); empty for none.
+    std::string upgrade = {};
 };
 
 }  // namespace Tavrin::Server

@@ -195,8 +195,16 @@ ApiResponse ApiRouter::Dispatch(const ApiRequest& request) const {
     }
     if (path.starts_with("/social/"))
         return _social->Handle(request);
-    if (path == "/rooms" || path == "/chat" || path == "/push")
-        throw ServiceError(ErrorCode::NotImplemented, "This service is not available on this server yet.");
+    if (path == "/rooms" || path == "/chat" || path == "/push") {
+        // A plain request where a WebSocket is served (a browser, a health probe): say how to
+        // connect rather than that nothing is there.
+        ApiResponse response =
+            Error(426, "UpgradeRequired",
+                  "This address takes WebSocket connections only: connect with a WebSocket "
+                  "client (Upgrade: websocket).");
+        response.upgrade = "websocket";
+        return response;
+    }
     if (path == "/api/auth/device") {
         RequirePost(request);
         JsonBody body(request.body);

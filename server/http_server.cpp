@@ -241,6 +241,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _response.set(http::field::cache_control, "no-store");
         if (answer.retryAfter > 0)
             _response.set(http::field::retry_after, std::to_string(answer.retryAfter));
+        if (!answer.upgrade.empty())
+            _response.set(http::field::upgrade, answer.upgrade);
         _response.keep_alive(keepAlive);
         _response.body() = answer.body;
         _response.prepare_payload();

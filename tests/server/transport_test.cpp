@@ -67,7 +67,12 @@ TEST_F(TransportTest, BrokenHttpIsAnsweredAndClosed) {
 TEST_F(TransportTest, UnknownAddressesAndWrongMethods) {
     EXPECT_EQ(Client().Get("/nothing/here").status, 404);
     EXPECT_EQ(Client().Get("/api/auth/device").status, 405);
-    EXPECT_EQ(Client().Get("/rooms").status, 501);
+    const auto plain = Client().Get("/rooms");
+    EXPECT_EQ(plain.status, 426) << "a WebSocket address asked without the upgrade";
+    EXPECT_EQ(plain.Json()["error"], "UpgradeRequired");
+    EXPECT_NE(
+        Client().Raw("GET /chat HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").find("Upgrade: websocket"),
+        std::string::npos);
     EXPECT_EQ(Client().Get("/nothing/here").Json()["error"], "NotFound");
 }
 
@@ -145,7 +150,7 @@ TEST_F(TransportTest, WebSocketUpgradesGoToTheEndpointOfTheirPath) {
     client.Raw(upgrade);
     EXPECT_EQ(rooms.accepted, 1);
     EXPECT_EQ(rooms.target, "/rooms?name=a");
-    EXPECT_EQ(client.Get("/chat").status, 501);  // no endpoint there yet
+    EXPECT_EQ(client.Get("/chat").status, 426);  // no upgrade asked
     EXPECT_EQ(client.Get("/health").status, 200);
     _server.reset();  // before the endpoint goes
 }

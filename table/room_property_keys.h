@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "table/game_play_status.h"
 #include "table/property_key.h"
@@ -35,6 +37,9 @@ struct RoomPropertyKeys {
     static constexpr RoomPropertyKey<std::string> RoomFakeUsers{"RoomFakeUsers", W::MasterClient};
     // The table kind's id: an initial property of the room, listed in the lobby for matching.
     static constexpr RoomPropertyKey<std::string> RoomInfo{"RoomInfo", W::CreatingClient};
+
+    // The writers of the key of that name; none for a key the table does not declare.
+    static std::optional<PropertyWriters> WritersOf(std::string_view name);
 };
 
 // The keys of each client's own custom player properties, and what they read as when absent.

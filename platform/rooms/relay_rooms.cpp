@@ -407,7 +407,13 @@ void RelayRooms::Handle(const json& event) {
         return;
     }
     if (kind == "roomProps") {
+        const int writer = event.value("from", 0);
         for (const auto& [key, value] : event.at("props").items()) {
+            if (_writeCheck && !_writeCheck(key, writer)) {
+                _world.GetLog().Write("Room property " + key + " from player " + std::to_string(writer) +
+                                      " refused");
+                continue;
+            }
             // A value the relay sends as none removes the key.
             if (auto converted = FromJson(value))
                 _roomProperties.Set(Name(key), std::move(*converted));

@@ -54,6 +54,7 @@ class RelayRooms : public RoomService {
     void SetRoomProperties(const RoomHashtable& properties) override;
     const RoomValue* FindRoomProperty(Name key) const override;
     void SetRoomProperty(Name key, RoomValue value) override;
+    void SetRoomPropertyWriteCheck(RoomPropertyWriteCheck check) override { _writeCheck = std::move(check); }
 
     Engine::GameObject* Instantiate(const std::string& templateName) override;
     void Destroy(Engine::GameObject* object) override;
@@ -102,6 +103,7 @@ class RelayRooms : public RoomService {
     RoomPlayer* FindPlayer(int actor);
 
     Engine::World& _world;
+    RoomPropertyWriteCheck _writeCheck;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     ConnectSettings _settings;
     std::vector<RoomCallbacks*> _targets;

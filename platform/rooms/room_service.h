@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,11 @@ class RoomService {
     // room; valid until the next property change), and an update of that key alone.
     virtual const RoomValue* FindRoomProperty(Name key) const = 0;
     virtual void SetRoomProperty(Name key, RoomValue value) = 0;
+    // Who may write what is the game's to say: a write of another client that `check` refuses
+    // (given the key and the writer's actor number, as the relay stamped it) is dropped with a
+    // log line. A service without other writers has nothing to check.
+    using RoomPropertyWriteCheck = std::function<bool(std::string_view key, int writer)>;
+    virtual void SetRoomPropertyWriteCheck(RoomPropertyWriteCheck check) { (void)check; }
 
     // --- networked objects
     // Makes an object from a template, owned by this client, on every client of the room.

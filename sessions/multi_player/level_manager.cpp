@@ -19,6 +19,7 @@
 #include "table/player_extensions.h"
 #include "table/room_extensions.h"
 #include "table/room_properties.h"
+#include "table/room_property_keys.h"
 #include "table/seat_slots.h"
 
 namespace Tavrin::MultiPlayer {
@@ -130,8 +131,11 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
-    if (auto* rooms = RoomService())
+    if (auto* rooms = RoomService()) {
         rooms->RegisterSceneObject(*_network, VIEW_ID);
+        rooms->SetRoomPropertyWriteCheck(
+            [this](std::string_view key, int writer) { return MayWriteRoomProperty(key, writer); });
+    }
     StartCoroutine(StartRoutine());
 }
 
@@ -141,6 +145,7 @@ void LevelManager::OnDestroy() {
     if (!rooms)
         return;
     rooms->UnregisterSceneObject(*_network);
+    rooms->SetRoomPropertyWriteCheck(nullptr);
     if (rooms->InRoom())
         rooms->LeaveRoom();
 }
@@ -328,6 +333,29 @@ void LevelManager::SendGameCompleted() {
 }
 
 // --- every frame
+
+// Another client's write of a room property counts only when the key admits its writer: the
+// master client; for the round's keys also the client the master named to start the round and
+// the one whose seat holds the bank. The table kind is the creator's, set with the room. A key
+// the table does not declare is not checked.
+bool LevelManager::MayWriteRoomProperty(std::string_view key, int writer) const {
+    const auto writers = RoomPropertyKeys::WritersOf(key);
+    if (!writers)
+        return true;
+    using W = PropertyWriters;
+    if (writers->Allows(W::CreatingClient))
+        return false;
+    auto* rooms = RoomService();
+    if (rooms && writer == rooms->MasterActorNumber())
+        return true;
+    if (!writers->Allows(W::RoundEngine) && !writers->Allows(W::RoundStarter))
+        return false;
+    if (writer == _roundStarter)
+        return true;
+    auto* banker = Banker::Instance(GetWorld());
+    auto* seat = banker ? banker->Player() : nullptr;
+    return seat && seat->OwnerActorNumber() == writer;
+}
 
 bool LevelManager::IsMaster() const {
     auto* rooms = RoomService();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/user.h"
@@ -118,6 +119,7 @@ class LevelManager : public Tavrin::LevelManager {
 
   private:
     bool IsMaster() const;
+    bool MayWriteRoomProperty(std::string_view key, int writer) const;
     void MakeSeats();
     std::vector<Player*> ExistingSeats() const;
     // Puts a seat into its slot on this client: array slot, view link, view on.
@@ -144,6 +146,8 @@ class LevelManager : public Tavrin::LevelManager {
     Rooms::NetworkObject* _network = nullptr;
     LoadGameData _loadGameData;
     ConnectionState _connectionState = ConnectionState::None;
+    // The client that the master's last StartTheGame named to start the round.
+    int _roundStarter = 0;
     std::vector<Engine::Handle<Player>> _fakePlayers;
     float _waitingElapsedForPlayers = 0;
     float _stuck = 0;

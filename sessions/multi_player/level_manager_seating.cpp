@@ -306,6 +306,9 @@ void LevelManager::StartTheGame() {
 }
 
 void LevelManager::StartTheGame(int bankerId) {
+    for (auto* seat : Player::All(GetWorld()))
+        if (seat->Id() == bankerId)
+            _roundStarter = seat->OwnerActorNumber();
     Player* mine = MyPlayer();
     bool runsHere = mine && mine->Id() == bankerId;
     if (!runsHere && IsMaster())

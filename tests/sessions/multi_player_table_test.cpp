@@ -242,6 +242,35 @@ TEST_F(ThreeAtATableTest, ABetListWrittenByAnotherClientDoesNotMoveTheRoundsChip
         EXPECT_EQ(Chips(*client), 3 * 5000) << client->player;
 }
 
+TEST_F(ThreeAtATableTest, RoomPropertiesWrittenByAClientTheKeyDoesNotAdmitAreDropped) {
+    UntilMidRound();
+    TableClient* other = nullptr;
+    for (auto* client : {b, c})
+        if (client->Actor() != client->Banker()->PlayerId())
+            other = client;
+    ASSERT_NE(other, nullptr);
+    const auto status = a->Banker()->PlayStatus();
+    using Keys = Tavrin::RoomPropertyKeys;
+    RoomProperties::Set(other->rooms.get(), Keys::PlayStatus, Tavrin::GamePlayStatus::GameCompleted);
+    RoomProperties::Set(other->rooms.get(), Keys::TimeLeftToRestart, 99.0f);
+    RoomProperties::Set(other->rooms.get(), Keys::RoomInfo, std::string("room_5"));
+    Run(0.05);
+    for (auto* client : {a, b, c}) {
+        if (client == other)
+            continue;
+        EXPECT_EQ(RoomProperties::Get(client->rooms.get(), Keys::RoomInfo), "room_1") << client->player;
+        EXPECT_NE(RoomProperties::Get(client->rooms.get(), Keys::TimeLeftToRestart), 99.0f) << client->player;
+        EXPECT_TRUE(client->world.GetLog().Contains("Room property PlayStatus from player " +
+                                                    std::to_string(other->Actor()) + " refused"))
+            << client->player;
+    }
+    EXPECT_EQ(a->Banker()->PlayStatus(), status) << "the round's state is the engine's";
+    ASSERT_TRUE(RunUntil([&] { return a->Banker()->PlayStatus() == Tavrin::GamePlayStatus::GameCompleted; }));
+    Run(0.3);
+    for (auto* client : {a, b, c})
+        EXPECT_EQ(Chips(*client), 3 * 5000) << client->player;
+}
+
 TEST_F(MultiPlayerTableTest, FakePlayersFillInAfterThreeSecondsAloneAndMakeWayForPeople) {
     fakeUsers = {FakeUser("A"), FakeUser("B")};
     auto& a = Open("pa");

@@ -50,6 +50,11 @@ void InvitationSeatPanel::SetParts(std::vector<SeatTileUI*> seats,
     UpdateSeats();
 }
 
+void InvitationSeatPanel::OnEnable() {
+    ShowHidable::OnEnable();
+    UpdateSeats();
+}
+
 void InvitationSeatPanel::UpdateSeats() {
     for (std::size_t i = 0; i < _seats.size(); ++i) {
         SeatTileUI* tile = _seats[i].Get();

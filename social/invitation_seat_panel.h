@@ -32,6 +32,8 @@ class InvitationSeatPanel : public ShowHidable {
     const std::vector<Engine::Handle<SeatTileUI>>& Seats() const { return _seats; }
 
   protected:
+    // The tiles are in place from the first frame they show.
+    void OnEnable() override;
     void Update() override { UpdateSeats(); }
 
   private:

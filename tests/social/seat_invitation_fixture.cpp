@@ -21,6 +21,7 @@
 #include "table/banker.h"
 #include "table/player.h"
 #include "table_view/ui_manager.h"
+#include "ui/progress_panel.h"
 #include "ui/shared_ui_manager.h"
 #include "ui/shared_ui_scene.h"
 
@@ -165,15 +166,26 @@ InvitationTileUI* SeatInvitationFixture::TileOf(SocialPlayer& inviter, const Soc
     return nullptr;
 }
 
-void SeatInvitationFixture::InviteThroughTheTable(SocialPlayer& inviter, int slot,
-                                                  const SocialPlayer& friendPlayer) {
+void SeatInvitationFixture::OpenFriendList(SocialPlayer& inviter, int slot) {
     InvitationSeatPanel* seats = SeatPanel(inviter);
     ASSERT_NE(seats, nullptr);
     ASSERT_TRUE(seats->Showing()) << "the seat buttons show once the local seat is taken";
+    // The busy indicator of the connection stops the pointer until it has faded out.
+    ASSERT_TRUE(Run(
+        [&] {
+            Engine::World::Scope scope(*inviter.client->world);
+            return !SharedUIManager::ProgressPanel()->Showing();
+        },
+        2));
     Click(inviter, &seats->Seats()[static_cast<std::size_t>(slot)]->GetGameObject());
     InvitationPanel* list = FriendList(inviter);
     ASSERT_TRUE(Run([&] { return list->CurrentShowState() == ShowState::Show; }, 2));
     EXPECT_EQ(list->TargetSeatIndex(), Level(inviter)->ThisIndexToRealIndex(slot));
+}
+
+void SeatInvitationFixture::InviteThroughTheTable(SocialPlayer& inviter, int slot,
+                                                  const SocialPlayer& friendPlayer) {
+    ASSERT_NO_FATAL_FAILURE(OpenFriendList(inviter, slot));
     InvitationTileUI* tile = TileOf(inviter, friendPlayer);
     ASSERT_NE(tile, nullptr) << friendPlayer.id << " is not on the list";
     Click(inviter, tile->GetGameObject().FindChild("InviteBtn"));

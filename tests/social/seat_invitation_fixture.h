@@ -57,6 +57,8 @@ class SeatInvitationFixture : public SocialFixture {
     InvitationNotificationPanel* Notification(SocialPlayer& player);
     // The friend list's tile of that player, or none.
     InvitationTileUI* TileOf(SocialPlayer& inviter, const SocialPlayer& friendPlayer);
+    // Taps "+" on the slot and waits for the friends list.
+    void OpenFriendList(SocialPlayer& inviter, int slot);
     // Taps "+" on the slot, then "Invite" on the friend's tile.
     void InviteThroughTheTable(SocialPlayer& inviter, int slot, const SocialPlayer& friendPlayer);
     int MenusLoaded(SocialPlayer& player) { return _menus[&player]; }

@@ -23,6 +23,7 @@
 #include "social/invitation_tile_ui.h"
 #include "social/messenger_manager.h"
 #include "social/seat_tile_ui.h"
+#include "table/banker.h"
 #include "table/player.h"
 #include "table_view/connection_handler.h"
 #include "tests/social/seat_invitation_fixture.h"
@@ -34,6 +35,19 @@ namespace {
 
 class SeatInvitationTest : public SeatInvitationFixture {
   protected:
+    // Ann and Bob, friends, each in the menu.
+    void AnnAndBob() {
+        first = &Join("Ann");
+        second = &Join("Bob");
+        MakeFriends(*first, *second);
+        Enter(*first);
+        Enter(*second);
+    }
+    // Opens an online table and waits until the player sits there with the seat buttons up.
+    void SitDown(SocialPlayer& player) {
+        OpenOnline(player);
+        ASSERT_TRUE(Run([&] { return Seated(player) && SeatPanel(player)->Showing(); })) << LogOf(player);
+    }
     bool NotificationUp(SocialPlayer& player) {
         InvitationNotificationPanel* panel = Notification(player);
         return panel && panel->CurrentShowState() == ShowState::Show;
@@ -68,16 +82,16 @@ class SeatInvitationTest : public SeatInvitationFixture {
         Engine::World::Scope scope(*player.client->world);
         Notification(player)->Accept();
     }
+
+    SocialPlayer* first = nullptr;
+    SocialPlayer* second = nullptr;
 };
 
 TEST_P(SeatInvitationTest, AFriendInvitedToASeatAcceptsSitsThereAndBothPlay) {
-    SocialPlayer& ann = Join("Ann");
-    SocialPlayer& bob = Join("Bob");
-    MakeFriends(ann, bob);
-    Enter(ann);
-    Enter(bob);
-    OpenOnline(ann);
-    ASSERT_TRUE(Run([&] { return Seated(ann) && SeatPanel(ann)->Showing(); })) << LogOf(ann);
+    AnnAndBob();
+    SocialPlayer& ann = *first;
+    SocialPlayer& bob = *second;
+    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
     RunFor(0.2);
     EXPECT_FALSE(SeatTileUp(ann, 0)) << "the player's own seat";
     for (int slot = 1; slot < 5; ++slot)
@@ -100,28 +114,26 @@ TEST_P(SeatInvitationTest, AFriendInvitedToASeatAcceptsSitsThereAndBothPlay) {
     EXPECT_TRUE(SeatTileUp(bob, 1));
 
     // A friend already at the table is left off the list; with nobody else, the list says so.
-    Click(ann, &SeatPanel(ann)->Seats()[1]->GetGameObject());
-    ASSERT_TRUE(Run([&] { return FriendList(ann)->CurrentShowState() == ShowState::Show; }, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenFriendList(ann, 1));
     EXPECT_EQ(TileOf(ann, bob), nullptr);
     EXPECT_TRUE(FriendList(ann)->GetGameObject().FindChild("Window")->FindChild("EmptyText")->ActiveSelf());
     Click(ann, FriendList(ann)->GetGameObject().FindChild("Window")->FindChild("CloseButton"));
 
     // Both play a round; no chip is made or lost on the way.
-    ASSERT_TRUE(Run([&] { return Level(ann)->GameCount() >= 1; })) << LogOf(ann);
-    ASSERT_TRUE(Run([&] { return Level(ann)->CurrentState() == LevelManager::State::Waiting; }))
+    auto completed = [&](SocialPlayer& player) {
+        return Banker::Instance(*player.client->world)->PlayStatus() == GamePlayStatus::GameCompleted;
+    };
+    ASSERT_TRUE(Run([&] { return Level(ann)->GameCount() >= 1 && completed(ann) && completed(bob); }))
         << LogOf(ann);
+    ASSERT_TRUE(Run([&] { return SeatOf(ann, bob)->PlayerBalance() == Mine(bob)->PlayerBalance(); }, 2));
     EXPECT_EQ(Mine(ann)->PlayerBalance() + Mine(bob)->PlayerBalance(), 2 * 5000);
-    EXPECT_EQ(SeatOf(ann, bob)->PlayerBalance(), Mine(bob)->PlayerBalance());
 }
 
 TEST_P(SeatInvitationTest, ADeclinedAndAnExpiredInvitationEachComeBackAsARefusal) {
-    SocialPlayer& ann = Join("Ann");
-    SocialPlayer& bob = Join("Bob");
-    MakeFriends(ann, bob);
-    Enter(ann);
-    Enter(bob);
-    OpenOnline(ann);
-    ASSERT_TRUE(Run([&] { return Seated(ann) && SeatPanel(ann)->Showing(); }));
+    AnnAndBob();
+    SocialPlayer& ann = *first;
+    SocialPlayer& bob = *second;
+    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
 
     InviteThroughTheTable(ann, 2, bob);
     ASSERT_TRUE(Run([&] { return NotificationUp(bob); }, 10));
@@ -144,21 +156,17 @@ TEST_P(SeatInvitationTest, ADeclinedAndAnExpiredInvitationEachComeBackAsARefusal
 }
 
 TEST_P(SeatInvitationTest, AFriendAtAnotherTableLeavesItForTheInvitedSeat) {
-    SocialPlayer& ann = Join("Ann");
-    SocialPlayer& bob = Join("Bob");
-    MakeFriends(ann, bob);
-    Enter(ann);
-    Enter(bob);
+    AnnAndBob();
+    SocialPlayer& ann = *first;
+    SocialPlayer& bob = *second;
     OpenOnline(bob, "room_2");
     ASSERT_TRUE(Run([&] { return Seated(bob); }));
     const std::string oldRoom = RoomOf(bob);
-    OpenOnline(ann);
-    ASSERT_TRUE(Run([&] { return Seated(ann) && SeatPanel(ann)->Showing(); }));
+    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
     ASSERT_NE(RoomOf(ann), oldRoom);
 
     // The list shows Bob at play, and its invite button does nothing.
-    Click(ann, &SeatPanel(ann)->Seats()[2]->GetGameObject());
-    ASSERT_TRUE(Run([&] { return FriendList(ann)->CurrentShowState() == ShowState::Show; }, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenFriendList(ann, 2));
     ASSERT_TRUE(Run(
         [&] { return TileOf(ann, bob) && TileOf(ann, bob)->User().Status() == Game::UserStatus::Playing; },
         5));
@@ -191,13 +199,10 @@ TEST_P(SeatInvitationTest, AFriendAtAnotherTableLeavesItForTheInvitedSeat) {
 }
 
 TEST_P(SeatInvitationTest, AnInvitationToATableThatClosedEndsWithAPopUpAndTheMenu) {
-    SocialPlayer& ann = Join("Ann");
-    SocialPlayer& bob = Join("Bob");
-    MakeFriends(ann, bob);
-    Enter(ann);
-    Enter(bob);
-    OpenOnline(ann);
-    ASSERT_TRUE(Run([&] { return Seated(ann) && SeatPanel(ann)->Showing(); }));
+    AnnAndBob();
+    SocialPlayer& ann = *first;
+    SocialPlayer& bob = *second;
+    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
     InviteThroughTheTable(ann, 1, bob);
     ASSERT_TRUE(Run([&] { return NotificationUp(bob); }, 10));
     {
@@ -227,8 +232,7 @@ TEST_P(SeatInvitationTest, OneSeatOfferedToTwoFriendsIsTakenOnceAndAForgedInvita
     Enter(ann);
     Enter(bob);
     Enter(cid);
-    OpenOnline(ann);
-    ASSERT_TRUE(Run([&] { return Seated(ann) && SeatPanel(ann)->Showing(); }));
+    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
 
     // Cid's message naming Ann as the inviter is dropped before any pop-up.
     Invitation forged;
@@ -269,13 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Clients, SeatInvitationTest, ::testing::Values(Adapter:
 // The accept path between two clients over the real server's sockets.
 class SeatInvitationOverSocketsTest : public SeatInvitationTest {};
 TEST_P(SeatInvitationOverSocketsTest, AFriendInvitedToASeatAcceptsAndSitsThere) {
-    SocialPlayer& ann = Join("Ann");
-    SocialPlayer& bob = Join("Bob");
-    MakeFriends(ann, bob);
-    Enter(ann);
-    Enter(bob);
-    OpenOnline(ann);
-    ASSERT_TRUE(Run([&] { return Seated(ann) && SeatPanel(ann)->Showing(); })) << LogOf(ann);
+    AnnAndBob();
+    SocialPlayer& ann = *first;
+    SocialPlayer& bob = *second;
+    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
     InviteThroughTheTable(ann, 3, bob);
     ASSERT_TRUE(Run([&] { return NotificationUp(bob); }, 20)) << LogOf(bob);
     Accept(bob);

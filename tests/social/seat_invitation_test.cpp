@@ -48,6 +48,12 @@ class SeatInvitationTest : public SeatInvitationFixture {
         OpenOnline(player);
         ASSERT_TRUE(Run([&] { return Seated(player) && SeatPanel(player)->Showing(); })) << LogOf(player);
     }
+    // Ann sits down and invites Bob to the slot through the table; Bob's pop-up shows it.
+    void AnnInvitesBob(int slot, double wait = 10) {
+        ASSERT_NO_FATAL_FAILURE(SitDown(*first));
+        ASSERT_NO_FATAL_FAILURE(InviteThroughTheTable(*first, slot, *second));
+        ASSERT_TRUE(Run([&] { return NotificationUp(*second); }, wait)) << LogOf(*second);
+    }
     bool NotificationUp(SocialPlayer& player) {
         InvitationNotificationPanel* panel = Notification(player);
         return panel && panel->CurrentShowState() == ShowState::Show;
@@ -133,10 +139,7 @@ TEST_P(SeatInvitationTest, ADeclinedAndAnExpiredInvitationEachComeBackAsARefusal
     AnnAndBob();
     SocialPlayer& ann = *first;
     SocialPlayer& bob = *second;
-    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
-
-    InviteThroughTheTable(ann, 2, bob);
-    ASSERT_TRUE(Run([&] { return NotificationUp(bob); }, 10));
+    ASSERT_NO_FATAL_FAILURE(AnnInvitesBob(2));
     {
         Engine::World::Scope scope(*bob.client->world);
         Notification(bob)->Reject();
@@ -202,9 +205,7 @@ TEST_P(SeatInvitationTest, AnInvitationToATableThatClosedEndsWithAPopUpAndTheMen
     AnnAndBob();
     SocialPlayer& ann = *first;
     SocialPlayer& bob = *second;
-    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
-    InviteThroughTheTable(ann, 1, bob);
-    ASSERT_TRUE(Run([&] { return NotificationUp(bob); }, 10));
+    ASSERT_NO_FATAL_FAILURE(AnnInvitesBob(1));
     {
         Engine::World::Scope scope(*ann.client->world);
         GameManager::LoadTheMainMenu(*ann.client->world);
@@ -276,9 +277,7 @@ TEST_P(SeatInvitationOverSocketsTest, AFriendInvitedToASeatAcceptsAndSitsThere) 
     AnnAndBob();
     SocialPlayer& ann = *first;
     SocialPlayer& bob = *second;
-    ASSERT_NO_FATAL_FAILURE(SitDown(ann));
-    InviteThroughTheTable(ann, 3, bob);
-    ASSERT_TRUE(Run([&] { return NotificationUp(bob); }, 20)) << LogOf(bob);
+    ASSERT_NO_FATAL_FAILURE(AnnInvitesBob(3, 20));
     Accept(bob);
     ASSERT_TRUE(Run([&] { return Seated(bob) && SeatOf(ann, bob); })) << LogOf(bob);
     EXPECT_EQ(RoomOf(bob), RoomOf(ann));

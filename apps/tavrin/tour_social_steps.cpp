@@ -72,6 +72,10 @@ void AddSocialTourSteps(TourRegistry& registry) {
     registry.Add({"InvitationNotificationPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
+                      // The toast of the step before would cover the player's own seat.
+                      if (auto* shared = SharedUIManager::Instance(tour.World()))
+                          if (ToastPanel* toast = BuildToastPanel(*shared); toast->Showing())
+                              toast->Hide(false, nullptr);
                       AddSampleFriends(tour.World());
                       const auto rooms = ResourceManager::RoomInfos();
                       Invitation invitation;
@@ -106,6 +110,10 @@ void AddSocialTourSteps(TourRegistry& registry) {
     registry.Add({"InvitationSeatPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
+                      // The toast of the step before would cover the player's own seat.
+                      if (auto* shared = SharedUIManager::Instance(tour.World()))
+                          if (ToastPanel* toast = BuildToastPanel(*shared); toast->Showing())
+                              toast->Hide(false, nullptr);
                       AddSampleFriends(tour.World());
                       auto* backend = BackendManager::Instance(tour.World());
                       if (backend && backend->PlayerId().empty())

@@ -72,10 +72,6 @@ void AddSocialTourSteps(TourRegistry& registry) {
     registry.Add({"InvitationNotificationPanel",
                   [](TourContext& tour) {
                       tour.CloseAll();
-                      // The toast of the step before would cover the player's own seat.
-                      if (auto* shared = SharedUIManager::Instance(tour.World()))
-                          if (ToastPanel* toast = BuildToastPanel(*shared); toast->Showing())
-                              toast->Hide(false, nullptr);
                       AddSampleFriends(tour.World());
                       const auto rooms = ResourceManager::RoomInfos();
                       Invitation invitation;

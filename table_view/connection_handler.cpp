@@ -6,6 +6,7 @@
 #include "sessions/game_manager.h"
 #include "sessions/multi_player/level_manager.h"
 #include "table/player.h"
+#include "table_view/ui_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
 
@@ -41,6 +42,9 @@ void ConnectionHandler::OnConnectionStateChanged(ConnectionState state) {
     }
     if (panel && panel->Showing())
         panel->Hide(true, nullptr);
+    if (state == ConnectionState::Connected)
+        if (UIManager* hud = UIManager::Instance(GetWorld()))
+            hud->ShowInvitationSeatPanel();
     if (state != ConnectionState::DisConnected || _poppedUp)
         return;
     _poppedUp = true;
@@ -51,9 +55,12 @@ void ConnectionHandler::OnConnectionStateChanged(ConnectionState state) {
         GameManager::LoadTheMainMenu(*world);
         return;
     }
+    // An invited table that has closed or filled up meanwhile is no network fault.
+    auto* level = dynamic_cast<MultiPlayer::LevelManager*>(LevelManager::Instance(*world));
+    const bool unavailable = level && level->TableUnavailable();
     PopUpPanel::ViewModel model;
-    model.Title = "Network Error";
-    model.Message = "Connection Disconnected!";
+    model.Title = unavailable ? TABLE_UNAVAILABLE : "Network Error";
+    model.Message = unavailable ? TABLE_UNAVAILABLE_MESSAGE : "Connection Disconnected!";
     model.Buttons.push_back({"Ok", [world] { GameManager::LoadTheMainMenu(*world); },
                              PopUpPanel::ViewModel::Button::POSITIVE_COLOR});
     popUp->SetMViewModel(std::move(model));

@@ -19,13 +19,16 @@ namespace Tavrin {
 class Player;
 
 // The online table's side of the HUD that follows the connection: the connecting panel while
-// the table connects, the "Network Error" pop-up and the way back to the menu when the
-// connection is lost or the table cannot be reached, the "Reconnecting…" line while this
+// the table connects, the seat invite buttons once the local seat is taken, the "Network Error"
+// pop-up (or, for a table that is full or gone, "Table Unavailable") and the way back to the menu
+// when the connection is lost or the table cannot be reached, the "Reconnecting…" line while this
 // client's link comes back, and which seats belong to players whose link has dropped. A scene
 // singleton of the table scene, made by the HUD's builder.
 class ConnectionHandler : public Rooms::NetworkSingletonInScene<ConnectionHandler> {
   public:
     static constexpr const char* RECONNECTING = "Reconnecting\u2026";
+    static constexpr const char* TABLE_UNAVAILABLE = "Table Unavailable";
+    static constexpr const char* TABLE_UNAVAILABLE_MESSAGE = "This table is full or has closed.";
 
     void SetParts(ShowHidable* connectingPanel, Engine::Text* reconnectingTxt);
     void OnConnectionStateChanged(ConnectionState state);

@@ -10,6 +10,7 @@
 #include "table/player.h"
 #include "table_view/single_player/game_over_panel.h"
 #include "table_view/single_player/main_menu_panel.h"
+#include "ui/show_hidable.h"
 
 namespace Tavrin {
 
@@ -30,6 +31,19 @@ void UIManager::SetParts(Parts parts) {
                                         : static_cast<ShowHidable*>(_singlePlayerMainMenuPanel.Get());
     if (menu && !menu->Showing())
         menu->Show(true, nullptr);
+}
+
+void UIManager::SetSocialPanels(SocialPanels panels) {
+    _chatPanel = Engine::HandleOf(panels.chatPanel);
+    _invitationPanel = Engine::HandleOf(panels.invitationPanel);
+    _invitationSeatPanel = Engine::HandleOf(panels.invitationSeatPanel);
+}
+
+void UIManager::ShowInvitationSeatPanel() {
+    // A single-player table has nobody to invite.
+    ShowHidable* panel = _invitationSeatPanel.Get();
+    if (IsMultiPlayer() && panel && !panel->Showing())
+        panel->Show(true, nullptr);
 }
 
 bool UIManager::IsMultiPlayer() {

@@ -22,7 +22,9 @@ class MainMenuPanel;
 
 // The table scene's heads-up display: it shows the in-table menu and the game-over panel of the
 // mode and the table-state line in the middle of the table ("Waiting For Players!", the restart
-// countdown), following the level manager's state every frame. A scene singleton.
+// countdown), following the level manager's state every frame, and holds the online table's
+// social panels (chat, friends list, seat invite buttons), which the program builds. A scene
+// singleton.
 class UIManager : public Engine::SingletonInScene<UIManager> {
   public:
     struct Parts {
@@ -35,6 +37,19 @@ class UIManager : public Engine::SingletonInScene<UIManager> {
     };
     // Sets the parts and shows the in-table menu of the mode.
     void SetParts(Parts parts);
+
+    // The online table's panels of the social features; none at a single-player table.
+    struct SocialPanels {
+        ShowHidable* chatPanel = nullptr;
+        ShowHidable* invitationPanel = nullptr;
+        ShowHidable* invitationSeatPanel = nullptr;
+    };
+    void SetSocialPanels(SocialPanels panels);
+    ShowHidable* ChatPanel() const { return _chatPanel.Get(); }
+    ShowHidable* InvitationPanel() const { return _invitationPanel.Get(); }
+    ShowHidable* InvitationSeatPanel() const { return _invitationSeatPanel.Get(); }
+    // Offers the seat invite buttons, once the local seat is taken.
+    void ShowInvitationSeatPanel();
 
     LevelManager::State LevelManagerState() const { return _levelManagerState; }
     void SetLevelManagerState(LevelManager::State state);
@@ -65,6 +80,9 @@ class UIManager : public Engine::SingletonInScene<UIManager> {
     Engine::Handle<ShowHidable> _multiPlayerGameOverPanel;
     Engine::Handle<SinglePlayer::MainMenuPanel> _singlePlayerMainMenuPanel;
     Engine::Handle<ShowHidable> _multiPlayerMainMenuPanel;
+    Engine::Handle<ShowHidable> _chatPanel;
+    Engine::Handle<ShowHidable> _invitationPanel;
+    Engine::Handle<ShowHidable> _invitationSeatPanel;
     LevelManager::State _levelManagerState = LevelManager::State::None;
     Engine::TaskHandle _hide;
 };

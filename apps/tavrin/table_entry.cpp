@@ -7,9 +7,37 @@
 #include "sessions/game_manager.h"
 #include "sessions/table_scene.h"
 #include "social/chat_panel.h"
-#include "table_view/multi_player/main_menu_panel.h"
+#include "social/invitation_panel.h"
+#include "social/invitation_seat_panel.h"
+#include "table_view/player_adapter.h"
+#include "table_view/player_adapter_manager.h"
 #include "table_view/table_pictures.h"
 #include "table_view/table_view_scene.h"
+#include "table_view/ui_manager.h"
+
+namespace {
+
+// The online table's chat, friends list and seat invite buttons, handed to its HUD; the seat
+// buttons follow the pictures of the seat views.
+void BuildOnlineSocialPanels(Engine::World& world) {
+    auto* hud = Tavrin::UIManager::Instance(world);
+    auto* views = Tavrin::PlayerAdapterManager::Instance(world);
+    if (!hud || !views)
+        return;
+    std::vector<Engine::GameObject*> seatViews, pictures;
+    for (Tavrin::PlayerAdapter* adapter : views->PlayerAdapters()) {
+        Engine::GameObject* view = adapter ? &adapter->GetGameObject() : nullptr;
+        seatViews.push_back(view);
+        pictures.push_back(view ? view->FindChild("Photo") : nullptr);
+    }
+    InvitationPanel* invitations = BuildInvitationPanel(world);
+    hud->SetSocialPanels(
+        {.chatPanel = BuildChatPanel(world),
+         .invitationPanel = invitations,
+         .invitationSeatPanel = BuildInvitationSeatPanel(world, seatViews, pictures, invitations)});
+}
+
+}  // namespace
 
 void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options) {
     Engine::World::Scope scope(world);
@@ -23,14 +51,8 @@ void SetUpTableEntry(Engine::World& world, const TableEntryOptions& options) {
         if (scale > 0 && !Tavrin::TablePictures::Of(w))
             Tavrin::TablePictures::Install(w, scale);
         Tavrin::TableViewScene::Decorate(w, view);
-        // The online table's menu is made hidden, so it is looked for under the visible HUD.
-        Engine::GameObject* hud = w.Find("HUD");
-        if (auto* menu =
-                hud ? hud->GetComponentInChildren<Tavrin::MultiPlayer::MainMenuPanel>(true) : nullptr)
-            menu->ShowChatPanel = [chat = Engine::HandleOf(BuildChatPanel(w))] {
-                if (chat && !chat->Showing())
-                    chat->Show(true, nullptr);
-            };
+        if (Tavrin::GameManager::MultiPlayer(w))
+            BuildOnlineSocialPanels(w);
     });
 }
 

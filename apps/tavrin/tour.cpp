@@ -33,6 +33,9 @@
 #include "platform/images/picture_downloader.h"
 #include "platform/net/web_client.h"
 #include "platform/purchases/in_process_purchases.h"
+#include "platform/rooms/in_process_relay.h"
+#include "platform/rooms/in_process_rooms.h"
+#include "platform/rooms/room_network_settings.h"
 #include "platform/social/in_process_social_sdk.h"
 #include "server/tavrin_server.h"
 #include "services/server_services.h"
@@ -149,6 +152,16 @@ int RunTour(const ClientOptions& options) {
     }
     renderer->SetPaced(true);
 
+    // Online tables meet at a relay in the process, checking the tour server's tokens.
+    Tavrin::Services::RelayConfig relayConfig;
+    relayConfig.nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    auto relay =
+        std::make_shared<Rooms::InProcessRelay>(server.GetServices().GetRealtimeTokens(), relayConfig);
+
     int written = 0, failed = 0;
     {
         Engine::World world({.seed = 1});
@@ -168,6 +181,8 @@ int RunTour(const ClientOptions& options) {
                 auto* backend = dynamic_cast<InProcessBackend*>(world.GetService<BackendService>());
                 return backend ? backend->Ticket() : std::string();
             }));
+        world.GetOrCreate<RoomNetworkSettings>().SetOnlineRooms(
+            [relay](Engine::World& w) { return std::make_shared<Rooms::InProcessRooms>(w, relay); });
         world.CreateObject("RoyaltyAchievement")->AddComponent<RoyaltyAchievement>();
         // Collected today, so that the log-in of the tour opens no bonus over the home screen.
         world.Prefs().SetString("LastRewardTime", std::to_string(DateTicks::Now(world)));

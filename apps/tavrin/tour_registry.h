@@ -68,5 +68,6 @@ void AddMenuTourSteps(TourRegistry& registry);
 void AddStoreTourSteps(TourRegistry& registry);
 // A single-player table in play.
 void AddTableTourSteps(TourRegistry& registry);
-// The invitation pop-up, the toast and the table chat.
+// The invitation pop-up, the toast, the table chat, and an online table's seat invite buttons
+// and friends list.
 void AddSocialTourSteps(TourRegistry& registry);

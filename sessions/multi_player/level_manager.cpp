@@ -232,6 +232,7 @@ void LevelManager::OnJoinRandomFailed(int, const std::string&) {
 }
 
 void LevelManager::OnJoinRoomFailed(int code, const std::string& message) {
+    _tableUnavailable = true;
     FailToMenu("Join Room Failed " + std::to_string(code) + ": " + message);
 }
 

@@ -79,6 +79,9 @@ class LevelManager : public Tavrin::LevelManager {
     static void AcceptInvitation(Engine::World& world, const LoadGameData& invited);
     // Why the table could not be reached or was lost, for the pop-up; empty otherwise.
     const std::string& FailureMessage() const { return _failure; }
+    // True when the failure was the table itself: the named room is gone, closed or full, or
+    // the table had no seat left. Nothing is wrong with the connection then.
+    bool TableUnavailable() const { return _tableUnavailable; }
 
     // --- seat indexes
     int MyOffset() const { return _myOffset; }
@@ -152,6 +155,7 @@ class LevelManager : public Tavrin::LevelManager {
     float _waitingElapsedForPlayers = 0;
     float _stuck = 0;
     std::string _failure;
+    bool _tableUnavailable = false;
     std::set<int> _rejected;
     int _myOffset = 0;
     bool _seatingMyself = false;

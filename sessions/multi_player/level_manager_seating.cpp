@@ -127,6 +127,7 @@ void LevelManager::OnJoinedPlayerIn(int playerId, int index) {
     if (index < 0 || index >= SlotCount()) {
         // Refused: the place in the room goes back to the others at once.
         rooms->LeaveRoom();
+        _tableUnavailable = true;
         FailToMenu("Table Full");
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "sessions/game_manager.h"
+#include "table_view/ui_manager.h"
 #include "ui/pop_up_panel.h"
 #include "ui/shared_ui_manager.h"
 
@@ -24,10 +25,12 @@ void MainMenuPanel::OnClickMenu() {
 }
 
 void MainMenuPanel::OnClickChat() {
-    if (ShowChatPanel)
-        ShowChatPanel();
-    else
+    UIManager* hud = UIManager::Instance(GetWorld());
+    ShowHidable* chat = hud ? hud->ChatPanel() : nullptr;
+    if (!chat)
         GetWorld().GetLog().Write("No chat panel at this table");
+    else if (!chat->Showing())
+        chat->Show(true, nullptr);
 }
 
 }  // namespace Tavrin::MultiPlayer

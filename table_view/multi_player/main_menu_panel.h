@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "ui/show_hidable.h"
 
 namespace Tavrin::MultiPlayer {
@@ -11,9 +9,8 @@ namespace Tavrin::MultiPlayer {
 class MainMenuPanel : public ShowHidable {
   public:
     void OnClickMenu();
+    // Opens the HUD's chat panel.
     void OnClickChat();
-    // What the chat button opens; the chat panel sets it when the table has one.
-    std::function<void()> ShowChatPanel;
 };
 
 }  // namespace Tavrin::MultiPlayer

@@ -21,6 +21,7 @@ TEST(Tour, WritesOnePictureForEveryPanel) {
     TourRegistry registry;
     AddMenuTourSteps(registry);
     AddStoreTourSteps(registry);
+    AddSocialTourSteps(registry);
     AddTableTourSteps(registry);
     ASSERT_GE(registry.Steps().size(), 17u);
     for (const TourStep& step : registry.Steps()) {

@@ -116,31 +116,14 @@ void SqliteStorage::Read(const Work& work) {
     Run(work, "BEGIN");
 }
 
-// Notified under the write's own lock: its owner cannot see it done, return and destroy it before
-// the notification is out.
-void SqliteStorage::Wake(PendingWrite* write) {
-    if (!write)
-        return;
-    std::lock_guard lock(write->mutex);
-    write->done = true;
-    write->woken.notify_one();
-}
-
 void SqliteStorage::Write(const Work& work) {
     PendingWrite mine;
     mine.work = &work;
-    {
-        std::lock_guard lock(_groupMutex);
-        _waiting.push_back(&mine);
-        if (_waiting.size() == 1)
-            _writeQueued.notify_one();
-    }
-    {
-        std::unique_lock lock(mine.mutex);
-        mine.woken.wait(lock, [&] { return mine.done; });
-    }
-    Wake(mine.wakes[0]);
-    Wake(mine.wakes[1]);
+    std::unique_lock lock(_groupMutex);
+    _waiting.push_back(&mine);
+    if (_waiting.size() == 1)
+        _writeQueued.notify_one();
+    _groupDone.wait(lock, [&] { return mine.done; });
     if (mine.error)
         std::rethrow_exception(mine.error);
 }
@@ -160,14 +143,10 @@ void SqliteStorage::Writes() {
         _waiting.erase(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
         CommitGroup(group);
-        // Nothing of the group may be touched once its first write is woken.
-        for (std::size_t i = 0; i < group.size(); ++i)
-            for (std::size_t child = 0; child < 2; ++child) {
-                std::size_t index = 2 * i + 1 + child;
-                group[i]->wakes[child] = index < group.size() ? group[index] : nullptr;
-            }
-        Wake(group.front());
         lock.lock();
+        for (auto* write : group)
+            write->done = true;
+        _groupDone.notify_all();
     }
 }
 

@@ -39,18 +39,12 @@ class SqliteStorage : public Storage {
     std::size_t CommittedWrites() const;
 
   private:
-    // A write waiting for, or part of, a group commit. The writing thread wakes only the first
-    // write of a group; each woken write wakes the two it names, so that waking a group costs the
-    // writing thread one wake-up rather than one a write.
+    // A write waiting for, or part of, a group commit.
     struct PendingWrite {
         const Work* work = nullptr;
         std::exception_ptr error;
-        std::mutex mutex;
-        std::condition_variable woken;
         bool done = false;
-        PendingWrite* wakes[2] = {nullptr, nullptr};
     };
-    static void Wake(PendingWrite* write);
 
     std::unique_ptr<SqliteConnection> Acquire();
     void Release(std::unique_ptr<SqliteConnection> connection);
@@ -69,6 +63,7 @@ class SqliteStorage : public Storage {
 
     mutable std::mutex _groupMutex;
     std::condition_variable _writeQueued;
+    std::condition_variable _groupDone;
     std::vector<PendingWrite*> _waiting;
     bool _stopping = false;
     // Used only by the writing thread.

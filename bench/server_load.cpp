@@ -3,7 +3,8 @@
 // (database, measurement, condition, figure); every figure is the median of --rounds rounds.
 //   --measure table    for each number of connections: device log-ins per second and the top-100
 //                      read's rate and 50th/99th percentile latency
-//   --measure logins   device log-ins per second at --connections (one number)
+//   --measure logins   device log-ins per second at --connections (one number); with --server-pid,
+//                      also the server's processor time per log-in
 //   --measure reads    the top-100 read's 50th/99th percentile at each of --connections
 //   --measure email    --email-clients clients logging in by e-mail without pause, while one
 //                      connection each times /health and the top-100 read; e-mail log-ins per second
@@ -24,14 +25,18 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "server/tavrin_server.h"
 #include "services/server_services.h"
@@ -255,13 +260,40 @@ std::vector<double> Medians(int rounds, F&& round) {
     return medians;
 }
 
+// Processor time a process has used so far, user and system, in seconds; 0 when it cannot be read.
+double ProcessorSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which may hold spaces, start after its ')'.
+    auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double user = 0, system = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            user = std::stod(field);
+        if (i == 15) {
+            system = std::stod(field);
+            break;
+        }
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 void MeasureLogIns(const std::string& label, std::uint16_t port, int connections, double seconds, int loops,
-                   int rounds, const std::string& condition) {
-    auto rate = Medians(rounds, [&] {
+                   int rounds, const std::string& condition, int serverPid) {
+    auto figures = Medians(rounds, [&] {
+        double before = serverPid > 0 ? ProcessorSeconds(serverPid) : 0;
         auto logins = DriveAsync(port, connections, DeviceLogIns(Run()), loops, seconds);
-        return std::vector<double>{logins.size() / seconds};
+        double used = serverPid > 0 ? ProcessorSeconds(serverPid) - before : 0;
+        return std::vector<double>{logins.size() / seconds,
+                                   logins.empty() ? 0 : used * 1e6 / static_cast<double>(logins.size())};
     });
-    Row(label, "device log-ins/s", condition, std::to_string(static_cast<long>(rate[0])));
+    Row(label, "device log-ins/s", condition, std::to_string(static_cast<long>(figures[0])));
+    if (serverPid > 0)
+        Row(label, "server CPU us per device log-in", condition, Fixed(figures[1], 0));
 }
 
 void MeasureReads(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
@@ -375,7 +407,7 @@ void MeasureEmail(const std::string& label, std::uint16_t port, int clients, dou
 void Measure(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
              double seconds, const std::string& path, int loops, int rounds) {
     for (int count : connections) {
-        MeasureLogIns(label, port, count, seconds, loops, rounds, std::to_string(count) + " connections");
+        MeasureLogIns(label, port, count, seconds, loops, rounds, std::to_string(count) + " connections", 0);
         MeasureReads(label, port, {count}, seconds, path, loops, rounds);
     }
 }
@@ -397,6 +429,7 @@ int main(int argc, char** argv) {
     std::string measure = "table";
     std::string condition;
     int emailClients = 200;
+    int serverPid = 0;
     app.add_option("--database", database,
                    "libpq connection string for PostgreSQL (default: SQLite in the data folder)");
     app.add_option("--data-dir", dataDir, "Data folder (default: a temporary one)");
@@ -414,6 +447,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"table", "logins", "reads", "email"}));
     app.add_option("--condition", condition, "What the log-in figure is measured under, for the table");
     app.add_option("--email-clients", emailClients, "Clients logging in by e-mail at once");
+    app.add_option("--server-pid", serverPid,
+                   "The server's process, to measure its processor time per log-in");
     bool header = false;
     app.add_flag("--header", header, "Print the table's header first");
     app.add_flag("--seed-only", seedOnly, "Fill the database and stop");
@@ -425,7 +460,8 @@ int main(int argc, char** argv) {
             std::cout << "| database | measurement | condition | figure |\n|---|---|---|---|\n";
         if (measure == "logins")
             MeasureLogIns(label, on, connections.at(0), seconds, loops, rounds,
-                          condition.empty() ? std::to_string(connections.at(0)) + " connections" : condition);
+                          condition.empty() ? std::to_string(connections.at(0)) + " connections" : condition,
+                          serverPid);
         else if (measure == "reads")
             MeasureReads(label, on, connections, seconds, path, loops, rounds);
         else if (measure == "email")

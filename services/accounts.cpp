@@ -30,13 +30,29 @@ const ServiceError& WrongCredentials() {
 // Runs a write that may lose a race for a unique key (two first log-ins of one device at once)
 // a second time, when it then finds the row the other one made.
 template <class F>
-void WriteWithRetry(Storage& storage, F&& work) {
+void WriteWithRetry(Storage& storage, F&& work, bool statement = false) {
+    auto write = [&] { statement ? storage.WriteStatement(work) : storage.Write(work); };
     try {
-        storage.Write(work);
+        write();
     } catch (const StorageConflict&) {
-        storage.Write(work);
+        write();
     }
 }
+
+// A device's log-in in one statement where the database can change several tables in one: the
+// known device's player stamped, or a new player and device made, and a ticket stored for either.
+// Every row is new but the stamp, so running it twice gives a second ticket and nothing else.
+const char* const DEVICE_LOGIN_IN_ONE =
+    "WITH known AS (UPDATE players SET last_login = ? WHERE player_id = "
+    "(SELECT player_id FROM device_logins WHERE device_hash = ?) RETURNING player_id), "
+    "created AS (INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) "
+    "SELECT ?, ?, '', CAST(? AS BIGINT), CAST(? AS BIGINT) WHERE NOT EXISTS (SELECT 1 FROM known) RETURNING "
+    "player_id), "
+    "device AS (INSERT INTO device_logins (device_hash, player_id) SELECT ?, player_id FROM created), "
+    "chosen AS (SELECT player_id, 0 AS created FROM known UNION ALL SELECT player_id, 1 FROM created), "
+    "ticket AS (INSERT INTO sessions (ticket_hash, player_id, expires_at) "
+    "SELECT ?, player_id, CAST(? AS BIGINT) FROM chosen) "
+    "SELECT player_id, created FROM chosen";
 
 }  // namespace
 
@@ -56,21 +72,26 @@ std::string Accounts::NormalizeEmail(const std::string& email) {
     return text;
 }
 
-std::string Accounts::CreatePlayer(StorageTransaction& tx, const std::string& displayName) {
+std::string Accounts::NewPlayerId() {
     std::string playerId = SecureRandom::Token(8);
     std::transform(playerId.begin(), playerId.end(), playerId.begin(),
                    [](unsigned char c) { return std::toupper(c); });
+    return playerId;
+}
+
+void Accounts::CreatePlayer(StorageTransaction& tx, const std::string& playerId,
+                            const std::string& displayName) {
     std::int64_t now = _config.now();
     tx.Execute(
         "INSERT INTO players (player_id, display_name, avatar_url, created_at, last_login) VALUES (?, ?, '', "
         "?, ?)",
         {playerId, displayName, now, now});
-    return playerId;
 }
 
-LoginResult Accounts::LogIn(StorageTransaction& tx, const std::string& playerId, bool newlyCreated) {
+LoginResult Accounts::LogIn(StorageTransaction& tx, const std::string& playerId, bool newlyCreated,
+                            const Sessions::NewTicket& ticket) {
     tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {_config.now(), playerId});
-    return {playerId, _sessions.Create(tx, playerId), newlyCreated};
+    return {playerId, _sessions.Create(tx, playerId, ticket), newlyCreated};
 }
 
 LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::string& displayName,
@@ -88,7 +109,24 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
         name = *normalized;
     }
     std::string deviceHash = SecureRandom::Hash(deviceId);
+    std::string newPlayerId = NewPlayerId();
+    auto ticket = Sessions::Draw();
     LoginResult result;
+    if (_storage.Dialect() == StorageDialect::PostgreSQL) {
+        WriteWithRetry(
+            _storage,
+            [&](StorageTransaction& tx) {
+                std::int64_t now = _config.now();
+                auto rows =
+                    tx.Query(DEVICE_LOGIN_IN_ONE, {now, deviceHash, newPlayerId, name, now, now, deviceHash,
+                                                   ticket.hash, now + _config.ticketLifetime});
+                if (rows.size() != 1)
+                    throw StorageError("the device's log-in stored no ticket");
+                result = {rows[0].Text(0), ticket.ticket, rows[0].Int(1) != 0};
+            },
+            true);
+        return result;
+    }
     WriteWithRetry(_storage, [&](StorageTransaction& tx) {
         // A known device's player is found and stamped in one round trip.
         auto rows = tx.Query(
@@ -96,14 +134,14 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
             "device_hash = ?) RETURNING player_id",
             {_config.now(), deviceHash});
         if (!rows.empty()) {
-            result = {rows[0].Text(0), _sessions.Create(tx, rows[0].Text(0)), false};
+            result = {rows[0].Text(0), _sessions.Create(tx, rows[0].Text(0), ticket), false};
             return;
         }
-        std::string playerId = CreatePlayer(tx, name);
+        CreatePlayer(tx, newPlayerId, name);
         tx.Execute("INSERT INTO device_logins (device_hash, player_id) VALUES (?, ?)",
-                   {deviceHash, playerId});
+                   {deviceHash, newPlayerId});
         // A new player's last log-in is already now.
-        result = {playerId, _sessions.Create(tx, playerId), true};
+        result = {newPlayerId, _sessions.Create(tx, newPlayerId, ticket), true};
     });
     return result;
 }
@@ -118,15 +156,17 @@ LoginResult Accounts::Register(const std::string& displayName, const std::string
     if (password.size() < MIN_PASSWORD || password.size() > MAX_PASSWORD)
         throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 to 128 characters.");
     std::string hash = _hasher.Hash(password);
+    std::string playerId = NewPlayerId();
+    auto ticket = Sessions::Draw();
     LoginResult result;
     try {
         _storage.Write([&](StorageTransaction& tx) {
             if (!tx.Query("SELECT 1 FROM email_logins WHERE email = ?", {normalized}).empty())
                 throw StorageConflict("taken");
-            std::string playerId = CreatePlayer(tx, *name);
+            CreatePlayer(tx, playerId, *name);
             tx.Execute("INSERT INTO email_logins (email, player_id, password_hash) VALUES (?, ?, ?)",
                        {normalized, playerId, hash});
-            result = LogIn(tx, playerId, true);
+            result = LogIn(tx, playerId, true, ticket);
         });
     } catch (const StorageConflict&) {
         throw ServiceError(ErrorCode::EmailAddressNotAvailable, "That e-mail address is already in use.");
@@ -162,25 +202,28 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
     if (!valid)
         throw WrongCredentials();
     _limiter.ReleaseFailure(account, address);
+    auto ticket = Sessions::Draw();
     LoginResult result;
-    _storage.Write([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false); });
+    _storage.Write([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false, ticket); });
     return result;
 }
 
 LoginResult Accounts::LoginWithSocial(const std::string& accessToken, const std::string& address) {
     _limiter.CountAttempt(address);
     auto token = _social.Resolve(accessToken);
+    std::string newPlayerId = NewPlayerId();
+    auto ticket = Sessions::Draw();
     LoginResult result;
     WriteWithRetry(_storage, [&](StorageTransaction& tx) {
         auto rows = tx.Query("SELECT player_id FROM social_logins WHERE social_user_id = ?", {token.userId});
         if (!rows.empty()) {
-            result = LogIn(tx, rows[0].Text(0), false);
+            result = LogIn(tx, rows[0].Text(0), false, ticket);
             return;
         }
-        std::string playerId = CreatePlayer(tx, "");
+        CreatePlayer(tx, newPlayerId, "");
         tx.Execute("INSERT INTO social_logins (social_user_id, player_id) VALUES (?, ?)",
-                   {token.userId, playerId});
-        result = LogIn(tx, playerId, true);
+                   {token.userId, newPlayerId});
+        result = LogIn(tx, newPlayerId, true, ticket);
     });
     return result;
 }

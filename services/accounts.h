@@ -7,12 +7,12 @@
 
 #include "services/login_result.h"
 #include "services/session.h"
+#include "services/sessions.h"
 
 namespace Tavrin::Services {
 
 class Storage;
 class StorageTransaction;
-class Sessions;
 class PasswordHasher;
 class LoginRateLimiter;
 class SocialNetwork;
@@ -43,8 +43,11 @@ class Accounts {
     static std::string NormalizeEmail(const std::string& email);
 
   private:
-    std::string CreatePlayer(StorageTransaction& tx, const std::string& displayName);
-    LoginResult LogIn(StorageTransaction& tx, const std::string& playerId, bool newlyCreated);
+    // The random parts of a log-in are drawn before its transaction, off the writing thread.
+    static std::string NewPlayerId();
+    void CreatePlayer(StorageTransaction& tx, const std::string& playerId, const std::string& displayName);
+    LoginResult LogIn(StorageTransaction& tx, const std::string& playerId, bool newlyCreated,
+                      const Sessions::NewTicket& ticket);
 
     Storage& _storage;
     Sessions& _sessions;

@@ -8,12 +8,16 @@
 
 namespace Tavrin::Services {
 
-std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId) {
-    std::int64_t now = _config.now();
+Sessions::NewTicket Sessions::Draw() {
     std::string ticket = SecureRandom::Token(32);
+    std::string hash = SecureRandom::Hash(ticket);
+    return {std::move(ticket), std::move(hash)};
+}
+
+std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId, const NewTicket& ticket) {
     tx.Execute("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)",
-               {SecureRandom::Hash(ticket), playerId, now + _config.ticketLifetime});
-    return ticket;
+               {ticket.hash, playerId, _config.now() + _config.ticketLifetime});
+    return ticket.ticket;
 }
 
 std::size_t Sessions::RemoveExpired() {

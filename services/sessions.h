@@ -25,8 +25,15 @@ class Sessions {
   public:
     Sessions(Storage& storage, const ServiceConfig& config) : _storage(storage), _config(config) {}
 
-    // Issues a ticket for the player inside the caller's transaction.
-    std::string Create(StorageTransaction& tx, const std::string& playerId);
+    // A ticket and its hash, drawn before the transaction that stores it so that the drawing and
+    // hashing stay off the database's writing thread.
+    struct NewTicket {
+        std::string ticket;
+        std::string hash;
+    };
+    static NewTicket Draw();
+    // Stores a drawn ticket for the player inside the caller's transaction; returns the ticket.
+    std::string Create(StorageTransaction& tx, const std::string& playerId, const NewTicket& ticket);
     // Throws ServiceError(NotAuthenticated) for an unknown, forged or expired ticket.
     Session Authenticate(const std::string& ticket);
     // The ticket's session when it was read lately and needs no write, without reaching the

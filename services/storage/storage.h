@@ -21,6 +21,10 @@ class Storage {
 
     virtual void Read(const Work& work) = 0;
     virtual void Write(const Work& work) = 0;
+    // A write of one statement, which a database that commits a statement on its own runs without
+    // the transaction's BEGIN and COMMIT round trips. Should the connection break meanwhile the
+    // work may run once more, so it must be safe to repeat.
+    virtual void WriteStatement(const Work& work) { Write(work); }
     virtual StorageDialect Dialect() const = 0;
     // A description without secrets, for logs.
     virtual std::string Describe() const = 0;

@@ -92,6 +92,29 @@ TEST_P(StorageTest, AccountsDeviceEmailAndTickets) {
     EXPECT_EQ(plain, 0);
 }
 
+TEST_P(StorageTest, ADeviceLogInStoresItsPlayerAndTicketAndStampsAReturn) {
+    auto& accounts = GetServices().GetAccounts();
+    auto& sessions = GetServices().GetSessions();
+    auto first = accounts.LoginWithDevice("storage-test-device-named", "Bea", "addr");
+    ASSERT_TRUE(first.newlyCreated);
+    auto session = sessions.Authenticate(first.ticket);
+    EXPECT_EQ(session.playerId, first.playerId);
+    auto created = GetServices().GetPlayers().Get(session, first.playerId);
+    EXPECT_EQ(created.displayName, "Bea");
+    *_clock += 100;
+    auto again = accounts.LoginWithDevice("storage-test-device-named", "Other", "addr");
+    EXPECT_FALSE(again.newlyCreated);
+    EXPECT_EQ(again.playerId, first.playerId);
+    EXPECT_NE(again.ticket, first.ticket);
+    EXPECT_EQ(sessions.Authenticate(again.ticket).playerId, first.playerId);
+    auto returned = GetServices().GetPlayers().Get(session, first.playerId);
+    EXPECT_EQ(returned.displayName, "Bea") << "a return keeps the name";
+    EXPECT_EQ(returned.lastLogin, created.lastLogin + 100);
+    EXPECT_EQ(Count(GetStorage(), "players"), 1);
+    EXPECT_EQ(Count(GetStorage(), "device_logins"), 1);
+    EXPECT_EQ(Count(GetStorage(), "sessions"), 2);
+}
+
 TEST_P(StorageTest, TheSweepDeletesExpiredTicketsOnly) {
     auto& accounts = GetServices().GetAccounts();
     auto& sessions = GetServices().GetSessions();

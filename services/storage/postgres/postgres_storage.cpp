@@ -113,5 +113,9 @@ void PostgresStorage::Read(const Work& work) {
 void PostgresStorage::Write(const Work& work) {
     Run<pqxx::work>(work);
 }
+// One statement outside a transaction block commits on its own, durably, before it answers.
+void PostgresStorage::WriteStatement(const Work& work) {
+    Run<pqxx::nontransaction>(work);
+}
 
 }  // namespace Tavrin::Services

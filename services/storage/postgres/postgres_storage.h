@@ -21,6 +21,7 @@ class PostgresStorage : public Storage {
 
     void Read(const Work& work) override;
     void Write(const Work& work) override;
+    void WriteStatement(const Work& work) override;
     StorageDialect Dialect() const override { return StorageDialect::PostgreSQL; }
     std::string Describe() const override;
 

@@ -55,21 +55,21 @@ bool SqliteConnection::InTransaction() const {
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const std::vector<SqlParam>& params) {
-    std::string key(sql);
-    auto found = _statements.find(key);
+    auto found = _statements.find(sql);
     sqlite3_stmt* statement = nullptr;
     if (found != _statements.end()) {
         statement = found->second;
     } else {
-        int rc = sqlite3_prepare_v2(_db, key.c_str(), static_cast<int>(key.size()), &statement, nullptr);
+        std::string text(sql);
+        int rc = sqlite3_prepare_v2(_db, text.c_str(), static_cast<int>(text.size()), &statement, nullptr);
         if (rc != SQLITE_OK)
-            Fail(rc, "prepare " + key);
-        _statements.emplace(key, statement);
+            Fail(rc, "prepare " + text);
+        _statements.emplace(std::move(text), statement);
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(statement))
-        throw StorageError("wrong number of parameters for " + key);
+        throw StorageError("wrong number of parameters for " + std::string(sql));
     for (std::size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i) + 1;
         int rc;
@@ -81,7 +81,7 @@ sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const std::vector<
                                    SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            Fail(rc, "bind " + key);
+            Fail(rc, "bind " + std::string(sql));
     }
     return statement;
 }

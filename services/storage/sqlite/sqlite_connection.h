@@ -3,7 +3,9 @@
 // (SqliteStorage hands it out from its pool).
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "services/storage/storage_transaction.h"
@@ -31,8 +33,14 @@ class SqliteConnection : public StorageTransaction {
     sqlite3_stmt* Prepare(std::string_view sql, const std::vector<SqlParam>& params);
     [[noreturn]] void Fail(int code, std::string_view what);
 
+    // Found by the statement's text without copying it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     sqlite3* _db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> _statements;
 };
 
 }  // namespace Tavrin::Services

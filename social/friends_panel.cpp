@@ -12,19 +12,13 @@
 #include "social/friend_request_tile_ui.h"
 #include "social/friend_tile_ui.h"
 #include "social/messenger_manager.h"
+#include "social/typed_text.h"
 #include "ui/menu/form_panel.h"
 #include "ui/progress_panel.h"
 #include "ui/shared_ui_manager.h"
 #include "ui/ui_theme.h"
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 void HideProgress() {
     if (ProgressPanel* progress = SharedUIManager::ProgressPanel(); progress && progress->Showing())
@@ -202,7 +196,7 @@ void FriendsPanel::OnClickAdd() {
     MessengerManager* messenger = MessengerManager::Instance(GetWorld());
     if (!field || !Showing())
         return;
-    const std::string code = Trimmed(field->GetText());
+    const std::string code = TypedText::Trimmed(field->GetText());
     if (code.empty()) {
         SetStatus(Localisation::Localised(GetWorld(), "Type your friend's player code first."),
                   Menu::FormPanel::ERROR_COLOR);

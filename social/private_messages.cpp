@@ -10,6 +10,7 @@
 #include "social/message.h"
 #include "social/messenger_manager.h"
 #include "social/toast_panel.h"
+#include "social/typed_text.h"
 #include "ui/shared_ui_manager.h"
 
 namespace {
@@ -31,16 +32,9 @@ std::string FirstCodePoints(const std::string& utf8, std::size_t count) {
     return utf8;
 }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // A friend's line as it is shown: one line of text, cut to the length a player may send.
 std::string Shown(const std::string& text) {
-    std::string line = Trimmed(text);
+    std::string line = TypedText::Trimmed(text);
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
     if (CodePoints(line) > PrivateMessages::MAX_LENGTH)
@@ -79,7 +73,7 @@ std::string PrivateMessages::MyId() const {
 }
 
 PrivateMessages::SendOutcome PrivateMessages::Send(const std::string& friendId, const std::string& text) {
-    const std::string line = Trimmed(text);
+    const std::string line = TypedText::Trimmed(text);
     if (line.empty())
         return SendOutcome::Empty;
     if (CodePoints(line) > MAX_LENGTH)

@@ -35,6 +35,7 @@ void FriendsPanel::SetParts(const Parts& parts) {
     _noRequestsTxt = Engine::HandleOf(parts.noRequestsTxt);
     _moreRequestsTxt = Engine::HandleOf(parts.moreRequestsTxt);
     _pageTxt = Engine::HandleOf(parts.pageTxt);
+    _pager = parts.pager ? parts.pager->GetHandle() : Engine::Handle<Engine::GameObject>{};
     _conversation = Engine::HandleOf(parts.conversation);
     _friendRows.clear();
     _requestRows.clear();
@@ -129,10 +130,10 @@ void FriendsPanel::ShowFriends() {
     }
     if (Engine::Text* none = _noFriendsTxt.Get())
         none->GetGameObject().SetActive(friends.empty());
-    if (Engine::Text* page = _pageTxt.Get()) {
-        page->GetGameObject().SetActive(pages > 1);
+    if (Engine::GameObject* pager = _pager.Get())
+        pager->SetActive(pages > 1);
+    if (Engine::Text* page = _pageTxt.Get())
         page->text = std::to_string(_page + 1) + " / " + std::to_string(pages);
-    }
 }
 
 void FriendsPanel::TurnPage(int step) {

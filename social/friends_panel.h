@@ -42,6 +42,8 @@ class FriendsPanel : public ShowHidable {
         Engine::Text* noFriendsTxt = nullptr;
         Engine::Text* noRequestsTxt = nullptr;
         Engine::Text* moreRequestsTxt = nullptr;
+        // The page buttons and the page number, shown when there is more than one page.
+        Engine::GameObject* pager = nullptr;
         Engine::Text* pageTxt = nullptr;
         // ROWS_PER_PAGE and REQUESTS_SHOWN rows, top to bottom.
         std::vector<FriendTileUI*> friendRows;
@@ -82,6 +84,7 @@ class FriendsPanel : public ShowHidable {
     Engine::Handle<Engine::Text> _codeTxt, _statusTxt, _noFriendsTxt, _noRequestsTxt, _moreRequestsTxt,
         _pageTxt;
     Engine::Handle<Engine::InputField> _codeField;
+    Engine::Handle<Engine::GameObject> _pager;
     std::vector<Engine::Handle<FriendTileUI>> _friendRows;
     std::vector<Engine::Handle<FriendRequestTileUI>> _requestRows;
     std::vector<Engine::Subscription> _rowEvents;

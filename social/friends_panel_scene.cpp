@@ -121,13 +121,15 @@ FriendsPanel* BuildFriendsPanel(Engine::GameObject& parent) {
     parts.noFriendsTxt = WindowLabel(w, "NoFriendsTxt", "No friends yet. Give them your code, or add theirs.",
                                      22, {LIST_X, 240}, {LIST_WIDTH - 40, 80});
     const float pagerY = ROWS_TOP + FriendsPanel::ROWS_PER_PAGE * ROW_HEIGHT + 4;
-    parts.pageTxt = WindowLabel(w, "PageTxt", "", 20, {LIST_X, pagerY}, {160, 40});
+    parts.pager = UiFactory::Element(w.GetWorld(), &w, "Pager");
+    UiFactory::RectOf(*parts.pager).Place({0.5f, 0}, {0.5f, 0}, {LIST_X, pagerY}, {360, 40});
+    parts.pageTxt = UiFactory::Label(*parts.pager, "PageTxt", "", 20, UiTheme::BODY);
     parts.pageTxt->localise = false;
-    Engine::Button* previous = UiFactory::Button(w, "PreviousButton", "<", {64, 40});
-    UiFactory::RectOf(previous->GetGameObject())
-        .Place({0.5f, 0}, {0.5f, 0}, {LIST_X - 130, pagerY}, {64, 40});
-    Engine::Button* next = UiFactory::Button(w, "NextButton", ">", {64, 40});
-    UiFactory::RectOf(next->GetGameObject()).Place({0.5f, 0}, {0.5f, 0}, {LIST_X + 130, pagerY}, {64, 40});
+    Engine::Button* previous = UiFactory::Button(*parts.pager, "PreviousButton", "<", {64, 40});
+    UiFactory::RectOf(previous->GetGameObject()).Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {64, 40});
+    Engine::Button* next = UiFactory::Button(*parts.pager, "NextButton", ">", {64, 40});
+    UiFactory::RectOf(next->GetGameObject()).Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {64, 40});
+    parts.pager->SetActive(false);
 
     parts.codeTxt = WindowLabel(w, "CodeTxt", "", 26, {SIDE_X, 100}, {SIDE_WIDTH, 40});
     parts.codeTxt->color = UiTheme::TITLE;
@@ -171,9 +173,10 @@ void AddFriendsToHomeScreen(Menu::UIManager& manager) {
         return;
     Engine::GameObject& menu = home->GetGameObject();
     if (Engine::GameObject* profile = menu.FindChild("ProfileGroup")) {
-        Engine::Text* code = UiFactory::Label(*profile, "PlayerCodeTxt", "", 20, UiTheme::TITLE,
+        Engine::Text* code = UiFactory::Label(*profile, "PlayerCodeTxt", "", 19, UiTheme::TITLE,
                                               Engine::TextAlign::Left, true);
-        UiFactory::RectOf(code->GetGameObject()).Place({0, 1}, {0, 0}, {196, 12}, {244, 44});
+        // Under the card's link button, clear of the title art.
+        UiFactory::RectOf(code->GetGameObject()).Place({0, 1}, {0, 0}, {6, 62}, {240, 30});
         code->wrap = false;
         code->minFontSize = 14;
         code->shadowColor = Engine::Rgba{0, 0, 0, 0.5f};

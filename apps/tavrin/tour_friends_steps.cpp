@@ -14,7 +14,9 @@
 #include "social/friends_panel.h"
 #include "social/messenger_manager.h"
 #include "social/private_messages.h"
+#include "social/toast_panel.h"
 #include "ui/menu/ui_manager.h"
+#include "ui/shared_ui_manager.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ struct SamplePlayers {
 };
 
 std::string SampleAccount(Tavrin::Services::ServerServices& services, const std::string& name) {
-    return services.GetAccounts().LoginWithDevice("tour-" + name, name, "127.0.0.1").playerId;
+    // Device ids are at least 16 characters.
+    return services.GetAccounts().LoginWithDevice("tour-sample-device-" + name, name, "127.0.0.1").playerId;
 }
 
 // Three friends of the tour's player on its server (one available, one at a table, one away) and
@@ -83,8 +86,15 @@ void AddFriendsTourSteps(TourRegistry& registry) {
                   [](TourContext& tour) {
                       Samples(tour) = AddSampleFriends(tour);
                       // A log-in brings the player's code, as after start-up.
+                      if (BackendManager* backend = BackendManager::Instance(tour.World()))
+                          backend->LogOut();
                       tour.LogInAsGuest("Sam Tourist");
                       tour.CloseAll();
+                      // The toast of an earlier step would lie over the panel.
+                      if (SharedUIManager* shared = SharedUIManager::Instance(tour.World()))
+                          if (auto* toast = shared->GetGameObject().GetComponentInChildren<ToastPanel>(true);
+                              toast && toast->Showing())
+                              toast->Hide(false, nullptr);
                       ShowAtOnce(TourFriendsPanel(tour));
                   },
                   [](TourContext& tour) {

@@ -43,10 +43,7 @@ std::string InvitationManager::ToText(const Invitation& invitation) {
 }
 
 std::optional<Invitation> InvitationManager::FromText(const std::string& text, std::string* why) {
-    auto message = Engine::JsonUtility::TryFromJson<Message>(text, why);
-    if (!message)
-        return std::nullopt;
-    if (message->type != InvitationMessage::MESSAGE_TYPE) {
+    if (Message::TypeOf(text) != InvitationMessage::MESSAGE_TYPE) {
         if (why)
             *why = "not an invitation";
         return std::nullopt;

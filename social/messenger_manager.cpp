@@ -17,6 +17,8 @@ namespace {
 struct MessengerEvents {
     Engine::Event<const std::string&, const std::string&> gotMessage;
     Engine::Event<const std::string&> playerCodeChanged;
+    Engine::Event<const std::string&, const std::string&> messageRefused;
+    Engine::Event<> friendsChanged;
 };
 
 }  // namespace
@@ -27,6 +29,15 @@ Engine::Event<const std::string&, const std::string&>& MessengerManager::GotMess
 
 Engine::Event<const std::string&>& MessengerManager::PlayerCodeChanged(Engine::World& world) {
     return world.GetOrCreate<MessengerEvents>().playerCodeChanged;
+}
+
+Engine::Event<const std::string&, const std::string&>& MessengerManager::MessageRefused(
+    Engine::World& world) {
+    return world.GetOrCreate<MessengerEvents>().messageRefused;
+}
+
+Engine::Event<>& MessengerManager::FriendsChanged(Engine::World& world) {
+    return world.GetOrCreate<MessengerEvents>().friendsChanged;
 }
 
 Engine::Log* MessengerManager::ListenerLog() const {
@@ -87,6 +98,7 @@ void MessengerManager::Init(Game::User myUser, std::vector<Game::User> friends) 
         GetWorld().GetLog().Write("No chat service: friends' statuses and invitations are off");
     }
     _initialized = true;
+    FriendsChanged(GetWorld()).Invoke();
 }
 
 void MessengerManager::ConnectNow() {
@@ -150,9 +162,11 @@ void MessengerManager::UpdateMyStatus(int status) {
     GetWorld().GetLog().Write(std::string("Update Status:") + (queued ? "True" : "False"));
 }
 
-void MessengerManager::SendMessage(const std::string& friendId, const std::string& message) {
-    if (!_chatClient || !_chatClient->SendPrivateMessage(friendId, message))
-        GetWorld().GetLog().Write("Message to " + friendId + " not sent: not connected to the chat service");
+bool MessengerManager::SendMessage(const std::string& friendId, const std::string& message) {
+    if (_chatClient && _chatClient->SendPrivateMessage(friendId, message))
+        return true;
+    GetWorld().GetLog().Write("Message to " + friendId + " not sent: not connected to the chat service");
+    return false;
 }
 
 void MessengerManager::OnConnected() {
@@ -170,6 +184,7 @@ void MessengerManager::OnDisconnected(const std::string& reason) {
     for (auto& user : _users)
         if (user.Id() != _user.Id())
             user.SetStatus(Game::UserStatus::Offline);
+    FriendsChanged(GetWorld()).Invoke();
     if (!_chatClient || _reconnecting)
         return;
     const double delay = ReconnectDelay(_reconnectAttempt++);
@@ -204,9 +219,12 @@ void MessengerManager::OnStatusUpdate(const std::string& user, int status, bool 
     GetWorld().GetLog().Write("OnStatusUpdate " + user + " " + std::to_string(status));
     for (auto& entry : _users)
         if (entry.Id() == user) {
+            const auto before = entry.Status();
             entry.SetStatus(static_cast<Game::UserStatus>(status));
             if (user == _user.Id())
                 _user.SetStatus(entry.Status());
+            if (entry.Status() != before)
+                FriendsChanged(GetWorld()).Invoke();
             return;
         }
 }
@@ -220,17 +238,18 @@ void MessengerManager::OnPrivateMessage(const std::string& sender, const std::st
 void MessengerManager::OnMessageRefused(const std::string& target, const std::string& code,
                                         const std::string& message) {
     GetWorld().GetLog().Write("Message to " + target + " refused: " + code + " (" + message + ")");
+    MessageRefused(GetWorld()).Invoke(target, code);
 }
 
-void MessengerManager::AddFriendByCode(const std::string& code, Answered answered) {
+void MessengerManager::AddFriendByCode(const std::string& code, Requested answered) {
     auto* service = GetWorld().GetService<BackendService>();
     if (!service)
-        return answered(BackendError{"NotConnected", "No backend."});
+        return answered(BackendError{"NotConnected", "No backend."}, false);
     service->RequestFriend(code,
                            [this, answered](const std::optional<BackendError>& error, bool becameFriends) {
                                if (!error && becameFriends)
                                    RefreshFriends();
-                               answered(error);
+                               answered(error, !error && becameFriends);
                            });
 }
 
@@ -273,10 +292,12 @@ void MessengerManager::RefreshFriends() {
         [this](const std::vector<Game::User>& friends, const std::optional<BackendError>& error) {
             if (error)
                 return;
+            bool joined = false;
             for (auto user : friends)
                 if (user.Id() != _user.Id() && !GetUserById(user.Id())) {
                     user.SetStatus(Game::UserStatus::Offline);
                     _users.push_back(std::move(user));
+                    joined = true;
                 }
             if (_chatClient && _chatClient->IsConnected()) {
                 std::vector<std::string> ids;
@@ -285,5 +306,7 @@ void MessengerManager::RefreshFriends() {
                 ids.push_back(_user.Id());
                 _chatClient->AddFriends(ids);
             }
+            if (joined)
+                FriendsChanged(GetWorld()).Invoke();
         });
 }

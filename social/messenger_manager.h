@@ -25,6 +25,12 @@ class MessengerManager : public Engine::Singleton<MessengerManager>, public Chat
   public:
     // Raised for every private text message received: (sender, message). Shared by the world.
     static Engine::Event<const std::string&, const std::string&>& GotMessage(Engine::World& world);
+    // Raised when the chat service refused a private message: (target, code such as
+    // "UserOffline" or "NotAFriend"). Shared by the world.
+    static Engine::Event<const std::string&, const std::string&>& MessageRefused(Engine::World& world);
+    // Raised when the friends or a status changed (a friend joined, came online, left, or the
+    // connection went), for views that show them live. Shared by the world.
+    static Engine::Event<>& FriendsChanged(Engine::World& world);
 
     Chat::ChatClient* ChatClient() const { return _chatClient; }
     bool Initialized() const { return _initialized; }
@@ -37,7 +43,8 @@ class MessengerManager : public Engine::Singleton<MessengerManager>, public Chat
     void UpdateMyStatus(Game::UserStatus status);
     // Any integer, as the debugging key publishes the unnamed value 1.
     void UpdateMyStatus(int status);
-    void SendMessage(const std::string& friendId, const std::string& message);
+    // Whether the message went to the chat service (false while not connected).
+    bool SendMessage(const std::string& friendId, const std::string& message);
     void Init(Game::User myUser, std::vector<Game::User> friends);
 
     // --- friends by player code
@@ -47,8 +54,9 @@ class MessengerManager : public Engine::Singleton<MessengerManager>, public Chat
     const std::string& PlayerCode() const { return _playerCode; }
     static Engine::Event<const std::string&>& PlayerCodeChanged(Engine::World& world);
     // A request to the player with that code; when it makes the two friends at once (the other
-    // had asked too) the friends list is read again.
-    void AddFriendByCode(const std::string& code, Answered answered);
+    // had asked too) the friends list is read again and `becameFriends` is true.
+    using Requested = std::function<void(const std::optional<BackendError>& error, bool becameFriends)>;
+    void AddFriendByCode(const std::string& code, Requested answered);
     void GetFriendRequests(
         std::function<void(const std::vector<Game::User>& requests, const std::optional<BackendError>& error)>
             completed);

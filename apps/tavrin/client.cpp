@@ -41,6 +41,7 @@
 #include "social/invitation_manager.h"
 #include "social/messenger_manager.h"
 #include "social/notification_manager.h"
+#include "social/private_messages.h"
 #include "social/push_manager.h"
 #include "ui/language_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
@@ -140,6 +141,7 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
     world.SetService<Chat::ChatClient>(std::make_shared<Chat::NetworkChatClient>(serverUrl));
     world.CreateObject("MessengerManager")->AddComponent<MessengerManager>()->SetDebugKeys(options.debug);
     world.CreateObject("InvitationManager")->AddComponent<InvitationManager>()->SetDebugKeys(options.debug);
+    world.CreateObject("PrivateMessages")->AddComponent<PrivateMessages>();
     world.SetService<Push::PushMessaging>(
         std::make_shared<Push::NetworkPushMessaging>(world.Queue(), serverUrl));
     world.SetService<Notifications::LocalNotifications>(

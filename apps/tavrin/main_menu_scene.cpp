@@ -14,6 +14,7 @@
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
 #include "sessions/game_manager.h"
+#include "social/friends_panel_scene.h"
 #include "social/invitation_notification_panel.h"
 #include "social/toast_panel.h"
 #include "table_view/sound/sound_synth.h"
@@ -66,6 +67,7 @@ void BuildMainMenuScene(Engine::World& world) {
     });
 
     Menu::UIManager* manager = Menu::BuildHomeScreen(*menu);
+    AddFriendsToHomeScreen(*manager);
     if (Menu::MainMenuPanel* home = manager->MainMenuPanel())
         home->SetTableOpener([&world](bool multiPlayer, const std::string& roomInfoId) {
             OpenTable(world, multiPlayer, roomInfoId);

@@ -56,6 +56,7 @@ TourRegistry AllSteps() {
     AddMenuTourSteps(registry);
     AddStoreTourSteps(registry);
     AddSocialTourSteps(registry);
+    AddFriendsTourSteps(registry);
     AddTableTourSteps(registry);
     return registry;
 }
@@ -206,6 +207,7 @@ int RunTour(const ClientOptions& options) {
             return problem;
         };
         TourContext tour(world);
+        tour.services = &server.GetServices();
         tour.runUntil = [&frame](const std::function<bool()>& condition, double seconds) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
             while (!condition()) {

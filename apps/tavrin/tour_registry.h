@@ -10,6 +10,9 @@
 #include "platform/engine/fwd.h"
 
 class TourContext;
+namespace Tavrin::Services {
+class ServerServices;
+}
 class ShowHidable;
 namespace Menu {
 class UIManager;
@@ -50,6 +53,9 @@ class TourContext {
     // Logs in as a guest of this name and waits until the answer arrives.
     void LogInAsGuest(const std::string& name) const;
 
+    // The tour's own server, for sample players; none outside the tour.
+    Tavrin::Services::ServerServices* services = nullptr;
+
     // Runs frames of the client until the condition holds or `seconds` of real time pass.
     std::function<bool(const std::function<bool()>&, double)> runUntil;
 
@@ -71,3 +77,5 @@ void AddTableTourSteps(TourRegistry& registry);
 // The invitation pop-up, the toast, the table chat, and an online table's seat invite buttons
 // and friends list.
 void AddSocialTourSteps(TourRegistry& registry);
+// The friends panel with sample friends and a request, and a private conversation.
+void AddFriendsTourSteps(TourRegistry& registry);

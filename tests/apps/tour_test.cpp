@@ -23,6 +23,7 @@ TEST(Tour, WritesOnePictureForEveryPanel) {
     AddStoreTourSteps(registry);
     AddSocialTourSteps(registry);
     AddTableTourSteps(registry);
+    AddFriendsTourSteps(registry);
     ASSERT_GE(registry.Steps().size(), 17u);
     for (const TourStep& step : registry.Steps()) {
         const auto file = dir / (step.name + ".png");

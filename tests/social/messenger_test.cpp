@@ -108,10 +108,12 @@ TEST_P(MessengerTest, AFriendAddedByCodeJoinsBothListsAndIsSeen) {
     EXPECT_NE(bob.messenger->PlayerCode(), ann.messenger->PlayerCode());
 
     std::optional<std::optional<BackendError>> asked, again, answered;
-    ann.messenger->AddFriendByCode(bob.messenger->PlayerCode(), [&](const auto& error) { asked = error; });
+    ann.messenger->AddFriendByCode(bob.messenger->PlayerCode(),
+                                   [&](const auto& error, bool) { asked = error; });
     ASSERT_TRUE(RunAll([&] { return asked.has_value(); }));
     EXPECT_FALSE(*asked);
-    ann.messenger->AddFriendByCode(bob.messenger->PlayerCode(), [&](const auto& error) { again = error; });
+    ann.messenger->AddFriendByCode(bob.messenger->PlayerCode(),
+                                   [&](const auto& error, bool) { again = error; });
     ASSERT_TRUE(RunAll([&] { return again.has_value(); }));
     ASSERT_TRUE(*again) << "asking twice is refused";
 

@@ -1,5 +1,6 @@
 #include "ui/menu/home_screen.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,11 @@ UIManager* BuildHomeScreen(Engine::GameObject& menu) {
                           {"AvatarButton", "Avatar", &MainMenuPanel::OnClickAvatar},
                           {"LeadersboardButton", "Leaders", &MainMenuPanel::OnClickLeadersboard},
                           {"BonusButton", "Bonus", &MainMenuPanel::OnClickBonus},
+                          {"FriendsButton", "Friends", &MainMenuPanel::OnClickFriends},
                           {"SettingsButton", "Settings", &MainMenuPanel::OnClickSettings}};
-    const float width = 168, gap = 22, total = 5 * width + 4 * gap;
-    for (int i = 0; i < 5; ++i) {
+    constexpr int count = static_cast<int>(std::size(sides));
+    const float width = 168, gap = 22, total = count * width + (count - 1) * gap;
+    for (int i = 0; i < count; ++i) {
         Engine::Button* button = UiFactory::Button(menu, sides[i].name, sides[i].label, {width, 58});
         UiFactory::RectOf(button->GetGameObject())
             .Place({0.5f, 1}, {0.5f, 0.5f}, {-total / 2 + width / 2 + i * (width + gap), -78}, {width, 58});

@@ -186,6 +186,16 @@ void MainMenuPanel::OnClickBonus() {
         ShowPanel(manager->RoyaltyBonusPanel());
 }
 
+void MainMenuPanel::OnClickFriends() {
+    BackendManager* backend = BackendManager::Instance();
+    if (!backend || !backend->IsLogIn()) {
+        OnClickLogIn();
+        return;
+    }
+    if (auto* manager = UIManager::Instance())
+        ShowPanel(manager->FriendsPanel());
+}
+
 void MainMenuPanel::OnClickConnectToSocial() {
     BackendManager* backend = BackendManager::Instance();
     if (!backend)

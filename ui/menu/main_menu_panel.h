@@ -70,6 +70,8 @@ class MainMenuPanel : public ShowHidable {
     void OnClickSettings();
     void OnClickLeadersboard();
     void OnClickBonus();
+    // The friends panel while logged in, the log-in choice otherwise.
+    void OnClickFriends();
     void BackendManagerOnLoggedIn();
 
   protected:

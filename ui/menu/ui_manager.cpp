@@ -40,6 +40,10 @@ void UIManager::SetRoyaltyBonusPanel(RewardSlot slot) {
     _hasRoyaltyReward = std::move(slot.hasReward);
 }
 
+void UIManager::SetFriendsPanel(ShowHidable* panel) {
+    _friendsPanel = Engine::HandleOf(panel);
+}
+
 bool UIManager::DailyRewardWaiting() const {
     return _dailyRewardPanel && _hasDailyReward && _hasDailyReward();
 }

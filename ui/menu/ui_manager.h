@@ -49,6 +49,8 @@ class UIManager : public Engine::SingletonInScene<UIManager> {
     void SetLeadersBoardPanel(ShowHidable* panel);
     void SetDailyRewardPanel(RewardSlot slot);
     void SetRoyaltyBonusPanel(RewardSlot slot);
+    // The friends panel, built by the social features over the menu; none without them.
+    void SetFriendsPanel(ShowHidable* panel);
 
     Menu::MainMenuPanel* MainMenuPanel() const { return _mainMenuPanel.Get(); }
     Menu::LogInEmailPanel* LogInEmailPanel() const { return _logInEmailPanel.Get(); }
@@ -61,6 +63,7 @@ class UIManager : public Engine::SingletonInScene<UIManager> {
     ::SettingsPanel* SettingsPanel() const { return _settingsPanel.Get(); }
     ShowHidable* LeadersBoardPanel() const { return _leadersBoardPanel.Get(); }
     ShowHidable* RoyaltyBonusPanel() const { return _royaltyBonusPanel.Get(); }
+    ShowHidable* FriendsPanel() const { return _friendsPanel.Get(); }
     // There is no read property for the daily reward panel; the home screen offers it to a
     // player out of chips.
     ShowHidable* DailyRewardPanelForOffer() const { return _dailyRewardPanel.Get(); }
@@ -86,6 +89,7 @@ class UIManager : public Engine::SingletonInScene<UIManager> {
     Engine::Handle<ShowHidable> _leadersBoardPanel;
     Engine::Handle<ShowHidable> _dailyRewardPanel;
     Engine::Handle<ShowHidable> _royaltyBonusPanel;
+    Engine::Handle<ShowHidable> _friendsPanel;
     std::function<bool()> _hasDailyReward;
     std::function<bool()> _hasRoyaltyReward;
     Engine::Subscription _loggedInSubscription;

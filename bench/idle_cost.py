@@ -59,8 +59,8 @@ def samples(binary, extra, settle, windows, window):
 
 
 def first_frame(binary, extra=(), runs=5):
-    binary = os.path.abspath(binary)
     """Milliseconds from starting the client until its first frame is shown, the median of runs."""
+    binary = os.path.abspath(binary)
     times = []
     for _ in range(runs):
         with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as frames:

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "services/service_config.h"
@@ -9,9 +10,7 @@
 namespace Tavrin::Services {
 
 PasswordHasher::PasswordHasher(const ServiceConfig& config)
-    : _ops(config.passwordOps), _memory(config.passwordMemory) {
-    _dummy = Hash("not a password of anyone");
-}
+    : _ops(config.passwordOps), _memory(config.passwordMemory) {}
 
 std::string PasswordHasher::Hash(std::string_view password) const {
     char out[crypto_pwhash_argon2id_STRBYTES];
@@ -25,6 +24,9 @@ bool PasswordHasher::Verify(const std::string& hash, std::string_view password) 
 }
 
 void PasswordHasher::VerifyDummy(std::string_view password) const {
+    // Made at the first need rather than at start: a hash holds its memory cost (64 MiB) while it
+    // runs, and a server that only ever sees guests never needs it.
+    std::call_once(_dummyMade, [this] { _dummy = Hash("not a password of anyone"); });
     (void)Verify(_dummy, password);
 }
 

@@ -12,6 +12,7 @@
 #include "table_view/art/card_painter.h"
 #include "table_view/art/chip_painter.h"
 #include "table_view/art/image.h"
+#include "table_view/art/scaled_art_cache.h"
 
 namespace Tavrin {
 
@@ -31,20 +32,8 @@ int Px(float logical, float scale) {
     return std::clamp(static_cast<int>(std::lround(logical * scale)), 1, Art::Image::MAX_SIDE);
 }
 
-// The picture cache keeps the set of one scale only: when the window's scale changes, the old
-// set goes before the new one is painted, so that resizing does not pile up pictures.
-struct ScaledArt : Art::ArtCache {
-    float scale = 0;
-    void Use(float at) {
-        if (at == scale)
-            return;
-        Clear();
-        scale = at;
-    }
-};
-
 template <class Paint>
-std::shared_ptr<Engine::Texture> Painted(const std::shared_ptr<ScaledArt>& art, float w, float h,
+std::shared_ptr<Engine::Texture> Painted(const std::shared_ptr<Art::ScaledArtCache>& art, float w, float h,
                                          Paint paint) {
     return Engine::Texture::Painted(w, h, [art, w, h, paint](float scale) {
         art->Use(scale);
@@ -54,8 +43,8 @@ std::shared_ptr<Engine::Texture> Painted(const std::shared_ptr<ScaledArt>& art, 
 
 // A picture whose painter works from the scale itself (its pixel size is not its logical size times it).
 template <class Paint>
-std::shared_ptr<Engine::Texture> PaintedAtScale(const std::shared_ptr<ScaledArt>& art, float w, float h,
-                                                Paint paint) {
+std::shared_ptr<Engine::Texture> PaintedAtScale(const std::shared_ptr<Art::ScaledArtCache>& art, float w,
+                                                float h, Paint paint) {
     return Engine::Texture::Painted(w, h, [art, paint](float scale) {
         art->Use(scale);
         return ToPixels(paint(scale));
@@ -71,7 +60,7 @@ TablePictures* TablePictures::Of(Engine::World& world) {
 TablePictures* TablePictures::Install(Engine::World& world, float scale) {
     // Painting again (a new scale) replaces every picture of the earlier install.
     TablePictures* pictures = &(world.GetOrCreate<TablePictures>() = TablePictures());
-    auto art = std::make_shared<ScaledArt>();
+    auto art = std::make_shared<Art::ScaledArtCache>();
     pictures->_art = art;
     art->Use(scale);
     art->PaintAll(scale);

@@ -97,7 +97,7 @@ std::filesystem::path OpenStorage(Engine::World& world, const ClientOptions& opt
 
 // The outside services over the chosen server, and the managers that live for the whole run.
 // Without --server the requests wait for the embedded server's start, which runs on its own
-// thread so that the first frames are not held up.
+// thread from the first frame on (RunClient starts it).
 void ConnectServices(Engine::World& world, const ClientOptions& options, const std::filesystem::path& dataDir,
                      std::unique_ptr<EmbeddedServer>& embedded) {
     auto web = std::make_shared<WebClient>();
@@ -110,7 +110,6 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
                 "The game's server is not started without a data directory; playing offline");
         } else {
             embedded = std::make_unique<EmbeddedServer>(dataDir, options.embeddedPort);
-            embedded->Start();
             web->SetBeforeFirstRequest([server = embedded.get()] { server->WaitReady(); });
         }
     }
@@ -222,8 +221,12 @@ int RunClient(const ClientOptions& options) {
     std::string table;
     if (options.singlePlayer) {
         table = TableKindToOpen(world, options.room);
-        if (table.empty())
+        if (table.empty()) {
+            // A request already sent waits for the server's start: it must come for the world to close.
+            if (embedded)
+                embedded->Start();
             return 2;
+        }
     }
     if (table.empty()) {
         world.LoadScene("MainMenu");
@@ -268,6 +271,10 @@ int RunClient(const ClientOptions& options) {
         } else {
             world.EndOfFrame();
         }
+        // The server starts once the first frame is shown: its start (the database, password
+        // hashing, its threads) would otherwise slow the window's first picture.
+        if (frame == 1 && embedded)
+            embedded->Start();
         if (lastFrame)
             break;
 
@@ -287,6 +294,7 @@ int RunClient(const ClientOptions& options) {
     }
     if (embedded) {
         // Leaving joins the start anyway; waiting here first lets its outcome reach the log.
+        embedded->Start();
         embedded->WaitReady();
         WriteServerLog(world, embedded.get());
     }

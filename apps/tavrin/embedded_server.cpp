@@ -17,6 +17,8 @@ EmbeddedServer::~EmbeddedServer() {
 }
 
 void EmbeddedServer::Start() {
+    if (_thread.joinable())
+        return;
     _thread = std::thread([this] { Run(); });
 }
 

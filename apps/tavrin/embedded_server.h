@@ -25,8 +25,9 @@ class EmbeddedServer {
     explicit EmbeddedServer(std::filesystem::path dataDir, std::uint16_t port = PORT);
     ~EmbeddedServer();
 
+    // Starts the background thread; again, does nothing. Main thread only.
     void Start();
-    // Blocks until the start has answered or given up.
+    // Blocks until the start has answered or given up; Start must come, from another thread.
     void WaitReady();
     std::string Url() const;
     // Log lines from the background thread, for the main thread to write.

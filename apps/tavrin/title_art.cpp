@@ -7,11 +7,11 @@
 #include "platform/engine/texture.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "table_view/art/art_cache.h"
 #include "table_view/art/card_codes.h"
 #include "table_view/art/card_painter.h"
 #include "table_view/art/chip_painter.h"
 #include "table_view/art/image.h"
+#include "table_view/art/scaled_art_cache.h"
 #include "ui/display_title.h"
 #include "ui/ui_factory.h"
 
@@ -44,10 +44,11 @@ void AddTitleArt(Engine::GameObject& parent) {
     UiFactory::RectOf(*title).Place({0.5f, 0}, {0.5f, 0}, {0, 138}, {820, 172});
     DisplayTitle::Add(*title, "TAVRIN", 150)->grand = true;
 
-    auto art = std::make_shared<Art::ArtCache>();
+    auto art = std::make_shared<Art::ScaledArtCache>();
     const float cardW = Art::CardPainter::WIDTH * 1.55f, cardH = Art::CardPainter::HEIGHT * 1.55f;
     auto card = [art, cardW, cardH](int rank, int suit) {
         return Engine::Texture::Painted(cardW, cardH, [art, cardW, cardH, rank, suit](float scale) {
+            art->Use(scale);
             return ToPixels(art->CardFace(rank, suit, Px(cardW, scale), Px(cardH, scale)));
         });
     };
@@ -62,6 +63,7 @@ void AddTitleArt(Engine::GameObject& parent) {
     for (const Stack s : {Stack{1, 6, 1060}, Stack{3, 9, 1125}, Stack{5, 4, 1190}}) {
         const float height = static_cast<float>(Art::ChipPainter::StackHeight(s.count, 100)) * chip / 100;
         auto texture = Engine::Texture::Painted(chip, height, [art, chip, s](float scale) {
+            art->Use(scale);
             return ToPixels(art->ChipStack(s.kind, s.count, Px(chip, scale)));
         });
         AddPicture(parent, "Chips", std::move(texture), {s.x, 500 - height / 2}, 0);

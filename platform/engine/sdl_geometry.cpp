@@ -221,6 +221,13 @@ void SdlGeometry::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int c
         return;
     }
     Shape& shape = found->second;
+    if (!shape.texture && shape.lastUsed == _frame) {
+        // Seen in this frame only (alike buttons): kept once it comes in a later frame, so that
+        // the first frame of a screen does not wait for every shape's texture.
+        _straight.push_back(Rect{left, top, static_cast<float>(w), static_cast<float>(h)});
+        SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
+        return;
+    }
     shape.lastUsed = _frame;
     if (!shape.texture)
         shape.texture = PaintShape(texture, moved, indices, indexCount, w, h);

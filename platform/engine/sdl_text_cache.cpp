@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace Engine {
@@ -90,7 +92,16 @@ TTF_Font* SdlTextCache::Font(int pixels, bool bold, bool cjk) {
     auto found = _fonts.find(key);
     if (found != _fonts.end())
         return found->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
+    // Each size is a face of its own; reading the file once and opening every size from memory
+    // spares the disk reads and seeks of parsing it again.
+    auto& bytes = _fontFiles[path];
+    if (bytes.empty()) {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    SDL_RWops* source =
+        bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = source ? TTF_OpenFontRW(source, 1, pixels) : nullptr;
     if (font)
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     // The fallback face has one weight: bold is drawn by emboldening it.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/renderer.h"
 
@@ -52,6 +53,7 @@ class SdlTextCache {
 
     SDL_Renderer* _renderer;
     std::string _fontPath, _boldFontPath, _cjkFontPath;
+    std::unordered_map<std::string, std::vector<char>> _fontFiles;  // by path; the fonts read from them
     std::unordered_map<int, TTF_Font*> _fonts;  // by pixel size times four, plus one for bold, two for CJK
     std::unordered_map<std::string, Line> _lines;
     struct Size {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/engine/input.h"
@@ -47,6 +48,24 @@ Key TranslateKey(SDL_Keycode code) {
             return static_cast<Key>(-1);
     }
 }
+// Whether an accelerated renderer's OpenGL is a rasteriser that runs on the processor.
+bool RastersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (!name)
+        return false;
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (text.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height, bool vsync,
@@ -64,6 +83,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     window->_renderer = SDL_CreateRenderer(window->_window, -1, flags);
+    if (window->_renderer && RastersInSoftware(window->_renderer)) {
+        // OpenGL drawn by the processor (llvmpipe under the offscreen driver, or an X server
+        // without a graphics card) copies and presents the whole window for every change; SDL's
+        // own software renderer paints only the changed part and is several times cheaper. Its
+        // window surface is the video driver's own, not one more texture through that OpenGL.
+        SDL_DestroyRenderer(window->_renderer);
+        window->_renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!window->_renderer)
         window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
     if (!window->_renderer) {

@@ -1,9 +1,9 @@
 #pragma once
-// The client's SDL2 window and the SDL renderer that paints it: opens both (falling back to the
-// software renderer when no accelerated one starts), places the logical canvas in the window
-// (letterboxed, scaled to the window's real pixels), moves the window's events into a world's
-// Input and reads the finished frame back for screenshots. Owned by SdlRenderer; it starts the
-// SDL video system and shuts SDL down when destroyed, so it must outlive every texture.
+// The client's SDL2 window and the SDL renderer that paints it: opens both (SDL's software
+// renderer when no accelerated one starts or when its OpenGL runs on the processor), places the logical
+// canvas in the window (letterboxed, scaled to the window's real pixels), moves the window's events into a
+// world's Input and reads the finished frame back for screenshots. Owned by SdlRenderer; it starts the SDL
+// video system and shuts SDL down when destroyed, so it must outlive every texture.
 
 #include <condition_variable>
 #include <memory>

@@ -26,7 +26,9 @@ struct WebClient::Impl {
 
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
-    asio::ssl::context tls{asio::ssl::context::tls_client};
+    // Made on the network thread at the first https request: loading the system's certificates
+    // takes tens of milliseconds, and the game's own server speaks plain http.
+    std::optional<asio::ssl::context> tls;
     std::thread thread;
     std::mutex mutex;
     std::function<void()> beforeFirst;
@@ -39,9 +41,13 @@ struct WebClient::Impl {
     void Pump();
     void Begin(WebRequest request, WebClient::Callback callback);
 
-    Impl() {
-        tls.set_default_verify_paths();
-        tls.set_verify_mode(asio::ssl::verify_peer);
+    asio::ssl::context& Tls() {
+        if (!tls) {
+            tls.emplace(asio::ssl::context::tls_client);
+            tls->set_default_verify_paths();
+            tls->set_verify_mode(asio::ssl::verify_peer);
+        }
+        return *tls;
     }
 };
 
@@ -228,7 +234,7 @@ void WebClient::Impl::Begin(WebRequest request, WebClient::Callback callback) {
         return;
     }
     if (url->Secure()) {
-        beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+        beast::ssl_stream<beast::tcp_stream> stream(io, Tls());
         std::make_shared<Exchange<beast::ssl_stream<beast::tcp_stream>>>(io, std::move(stream), *url,
                                                                          std::move(request), std::move(done))
             ->Run();

@@ -8,6 +8,7 @@
 #include "table_view/art/card_painter.h"
 #include "table_view/art/chip_painter.h"
 #include "table_view/art/image.h"
+#include "table_view/art/scaled_art_cache.h"
 
 namespace Tavrin::Art {
 namespace {
@@ -51,6 +52,26 @@ TEST(ArtCacheTest, BadRequestsLeaveTheCacheAsItWas) {
     EXPECT_THROW(cache.Felt(0, 720), std::invalid_argument);
     EXPECT_THROW(cache.PaintAll(0.0f), std::invalid_argument);
     EXPECT_THROW(cache.PaintAll(-1.0f), std::invalid_argument);
+    EXPECT_EQ(cache.Count(), 1u);
+}
+
+// A window dragged to a new size asks for the pictures at a new scale every step.
+TEST(ArtCacheTest, TheScaledCacheKeepsTheLastScaleOnly) {
+    ScaledArtCache cache;
+    for (int step = 0; step < 40; ++step) {
+        const float scale = 1.0f + 0.05f * static_cast<float>(step % 20);
+        cache.Use(scale);
+        const int w = static_cast<int>(CardPainter::WIDTH * scale),
+                  h = static_cast<int>(CardPainter::HEIGHT * scale);
+        cache.CardFace(14, 3, w, h);
+        cache.Avatar(0, w);
+        EXPECT_EQ(cache.Count(), 2u) << "step " << step;
+    }
+    // The same scale again paints nothing new.
+    cache.Use(1.0f);
+    const Image& again = cache.CardFace(14, 3, CardPainter::WIDTH, CardPainter::HEIGHT);
+    cache.Use(1.0f);
+    EXPECT_EQ(&again, &cache.CardFace(14, 3, CardPainter::WIDTH, CardPainter::HEIGHT));
     EXPECT_EQ(cache.Count(), 1u);
 }
 

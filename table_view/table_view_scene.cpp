@@ -211,6 +211,12 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     Engine::GameObject* marker = At(*root, "BankerEffect", V(place.avatar, 36, 32),
                                     {TablePictures::MARKER_SIZE, TablePictures::MARKER_SIZE});
     Picture(*marker, pictures ? pictures->BankerMarker() : nullptr);
+    // The word is a text over the painted button, so that it shows in the player's language.
+    Engine::Text* bankerWord = Label(*marker, "Label", 7.5f, CREAM, true, 22, 13);
+    bankerWord->text = "BANKER";
+    bankerWord->ellipsis = false;
+    bankerWord->minFontSize = 5;
+    bankerWord->shadowColor = Rgba{0, 0, 0, 0};
 
     // The name plate: the name, then the balance or one of the status lines.
     Engine::GameObject* plate = At(*root, "NamePlate", V(place.nameplate), {156, 50});

@@ -35,8 +35,11 @@
 #include "platform/purchases/in_process_purchases.h"
 #include "platform/social/in_process_social_sdk.h"
 #include "server/tavrin_server.h"
+#include "services/accounts.h"
+#include "services/players.h"
 #include "services/server_services.h"
 #include "services/service_config.h"
+#include "services/sessions.h"
 #include "services/social_network.h"
 #include "ui/language_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
@@ -120,6 +123,35 @@ void TourContext::LogInAsGuest(const std::string& name) const {
     runUntil([&done] { return done; }, 10);
 }
 
+namespace {
+
+// A board as a live server would show it: players above and below the tour's own guest, with
+// built-in avatars.
+void AddSamplePlayers(Tavrin::Services::ServerServices& services) {
+    struct Sample {
+        const char* name;
+        std::int64_t coins;
+    };
+    const Sample samples[] = {
+        {"Mira", 4850000},  {"Kenji", 3120000}, {"Lucia", 2275000}, {"Oskar", 1640000},
+        {"Wen Li", 982000}, {"Aiko", 615000},   {"Marco", 402500},  {"Priya", 288000},
+        {"Tomas", 154000},  {"Hana", 76500},    {"Dario", 41200},   {"Yusuf", 18900},
+    };
+    int index = 0;
+    for (const Sample& sample : samples) {
+        const auto login = services.GetAccounts().LoginWithDevice("tour-sample-" + std::to_string(index),
+                                                                  sample.name, "127.0.0.1");
+        const auto session = services.GetSessions().Authenticate(login.ticket);
+        services.GetPlayers().UpdateStatistics(session, {{"Coins", sample.coins}}, std::nullopt);
+        services.GetPlayers().UpdateAvatarUrl(
+            session,
+            ResourceManager::LOCAL_AVATAR_PREFIX + std::to_string(index % ResourceManager::AVATAR_COUNT));
+        ++index;
+    }
+}
+
+}  // namespace
+
 int RunTour(const ClientOptions& options) {
     const std::filesystem::path out = options.tour;
     std::error_code ec;
@@ -139,6 +171,7 @@ int RunTour(const ClientOptions& options) {
     serverOptions.config = Tavrin::Services::ServiceConfig::ForTests();
     Tavrin::Server::TavrinServer server(serverOptions);
     server.Start();
+    AddSamplePlayers(server.GetServices());
     const std::string serverUrl = "http://127.0.0.1:" + std::to_string(server.Port());
 
     std::string error;

@@ -100,7 +100,8 @@ void InvitationNotificationPanel::SetInvitation(const Invitation& invitation) {
         const auto room = ResourceManager::GetRoomInfoById(invitation.roomInfoId);
         text = Localisation::FormattedSource(
             "{0} is Invited to {1} Table",
-            {user ? user->Name() : invitation.inviterId, room ? room->Name() : invitation.roomInfoId});
+            {user ? user->Name() : invitation.inviterId,
+             room ? Localisation::Localised(GetWorld(), room->Name()) : invitation.roomInfoId});
     }
     if (Engine::Text* label = _text.Get())
         label->text = text;

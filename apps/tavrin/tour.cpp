@@ -125,27 +125,32 @@ void TourContext::LogInAsGuest(const std::string& name) const {
 
 namespace {
 
-// A board as a live server would show it: players above and below the tour's own guest, with
-// built-in avatars.
+// A board as a live server would show it: players above and below the tour's own guest (who
+// ranks on the first page), with built-in avatars.
 void AddSamplePlayers(Tavrin::Services::ServerServices& services) {
     struct Sample {
         const char* name;
         std::int64_t coins;
     };
     const Sample samples[] = {
-        {"Mira", 4850000},  {"Kenji", 3120000}, {"Lucia", 2275000}, {"Oskar", 1640000},
-        {"Wen Li", 982000}, {"Aiko", 615000},   {"Marco", 402500},  {"Priya", 288000},
-        {"Tomas", 154000},  {"Hana", 76500},    {"Dario", 41200},   {"Yusuf", 18900},
+        {"Mira", 4850000},  {"Kenji", 3120000}, {"Lucia", 2275000}, {"Oskar", 982000},
+        {"Wen Li", 615000}, {"Aiko", 288000},   {"Marco", 76500},   {"Priya", 41200},
+        {"Tomas", 9800},    {"Hana", 7400},     {"Dario", 5150},    {"Yusuf", 2600},
     };
     int index = 0;
     for (const Sample& sample : samples) {
-        const auto login = services.GetAccounts().LoginWithDevice("tour-sample-" + std::to_string(index),
-                                                                  sample.name, "127.0.0.1");
-        const auto session = services.GetSessions().Authenticate(login.ticket);
-        services.GetPlayers().UpdateStatistics(session, {{"Coins", sample.coins}}, std::nullopt);
-        services.GetPlayers().UpdateAvatarUrl(
-            session,
-            ResourceManager::LOCAL_AVATAR_PREFIX + std::to_string(index % ResourceManager::AVATAR_COUNT));
+        try {
+            const auto login = services.GetAccounts().LoginWithDevice(
+                "tour-sample-device-" + std::to_string(index), sample.name, "tour-samples");
+            const auto session = services.GetSessions().Authenticate(login.ticket);
+            services.GetPlayers().UpdateStatistics(session, {{"Coins", sample.coins}}, std::nullopt);
+            services.GetPlayers().UpdateAvatarUrl(
+                session,
+                ResourceManager::LOCAL_AVATAR_PREFIX + std::to_string(index % ResourceManager::AVATAR_COUNT));
+        } catch (const std::exception& error) {
+            // A thinner board is still a board.
+            std::cerr << "tavrin: sample player " << sample.name << " left out: " << error.what() << "\n";
+        }
         ++index;
     }
 }

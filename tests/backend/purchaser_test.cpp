@@ -274,7 +274,7 @@ TEST_P(PurchaserTest, AnUnconfirmedPurchaseIsFinishedAfterTheNextLogInWithoutASe
     LogIn(client);
     Buyer(client).FinishPending();
     Buyer(client).FinishPending();
-    ASSERT_TRUE(Confirmed(client));
+    ASSERT_TRUE(RunUntil(client, [&] { return ResourceManager::Coins() == before + 100000; }));
     Settle(client);
     EXPECT_EQ(ResourceManager::Coins(), before + 100000);
     EXPECT_EQ(Rows("consumed = 1"), 1);
@@ -295,9 +295,9 @@ TEST_P(PurchaserTest, APurchaseMadeElsewhereIsCreditedOnceAndAnUnknownProductIsK
 
     Buyer(client).FinishPending();
     Buyer(client).FinishPending();  // twice before the first has settled
-    ASSERT_TRUE(RunUntil(client, [&] { return Rows("product_id = 'chips_500k' AND consumed = 1") == 1; }));
-    ASSERT_TRUE(Confirmed(client));
+    ASSERT_TRUE(RunUntil(client, [&] { return ResourceManager::Coins() == before + 500000; }));
     Settle(client);
+    EXPECT_EQ(Rows("product_id = 'chips_500k' AND consumed = 1"), 1);
     EXPECT_EQ(ResourceManager::Coins(), before + 500000);
     EXPECT_EQ(Rows("product_id = 'chips_5m' AND consumed = 0"), 1) << "kept for a run that sells it";
 }

@@ -96,11 +96,11 @@ TEST_P(SandboxStoreTest, AConsumeCreditsTheAccountOnceEvenWhenTwoRace) {
     // the device already counted adds nothing; a balance at the top stays there.
     const auto made = store.Purchase(ann, "p1", SandboxOutcome::Purchased);
     const auto counted = store.Purchase(ann, "p1", SandboxOutcome::Purchased);
+    const auto top = store.Purchase(ann, "p1", SandboxOutcome::Purchased);
     GetServices().GetTitleData().Set("Store", R"({"_chipProducts":[{"_productId":"p1","_value":7}]})");
     EXPECT_EQ(store.Consume(ann, made[0].transactionId).coins, 5000 + 9 * 1000);
     EXPECT_EQ(store.Consume(ann, counted[0].transactionId, {.credit = false}).coins, 5000 + 9 * 1000);
     SetCoins(ann, 2147483000);
-    const auto top = store.Purchase(ann, "p1", SandboxOutcome::Purchased);
     EXPECT_EQ(store.Consume(ann, top[0].transactionId).coins, 2147483647);
 }
 

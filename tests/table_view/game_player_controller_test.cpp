@@ -255,7 +255,8 @@ TEST(PlayerUIResultToast, SaysWhatTheRoundBroughtInChipsAndTheSeatsToastsInThePl
     Engine::World world;
     Engine::World::Scope scope(world);
     auto source = std::make_shared<Localisation::FixedTextSource>(std::map<Language, std::string>{
-        {Language::English, "{}"},
+        {Language::English, R"({"Bet {0}": "Bet {0}", "Catch {0}": "Catch {0}", "Catch All": "Catch All",
+                                "You won {0}": "You won {0}"})"},
         {Language::Italian,
          R"({"Bet {0}": "Punta {0}", "Catch {0}": "Prendi {0}", "Catch All": "Prendi tutti",
                                 "You won {0}": "Hai vinto {0}"})"}});

@@ -126,7 +126,9 @@ TEST(TextSource, AFormattedTextFollowsALanguageChangeAtOnce) {
     Engine::World world;
     Engine::World::Scope scope(world);
     auto source = std::make_shared<Localisation::FixedTextSource>(std::map<Language, std::string>{
-        {Language::English, "{}"},
+        {Language::English,
+         R"({"Day {0}": "Day {0}", "{0} is Invited to {1} Table": "{0} is Invited to {1} Table",
+                                "Total {0}": "Total {0}"})"},
         {Language::Chinese,
          R"({"Day {0}": "第{0}天", "{0} is Invited to {1} Table": "{0} 邀请你加入 {1} 牌桌"})"}});
     Localisation::TextSource::Install(world, source);

@@ -121,7 +121,7 @@ void UIManager::HideToast() {
 }
 
 const std::string& UIManager::ToastText() const {
-    return _toastTxt ? _toastTxt->text : EMPTY;
+    return _toastTxt ? _toastTxt->Shown() : EMPTY;
 }
 
 bool UIManager::ToastShowing() const {

@@ -124,6 +124,11 @@ class BackendManager : public Engine::Singleton<BackendManager>, public PlayerPr
     void UpdatePlayerAvatar(const std::string& url) override;
 
     const CoinsMirror& Coins() const { return *_coins; }
+    // A write sequence for a request that sets "Coins" on the server's side (consuming a
+    // purchase), so that the chip writes sent before it cannot land after it.
+    std::int64_t ReserveCoinsSequence() { return _coins->ReserveSequence(); }
+    // The server credited chips itself and now holds `coins`.
+    void AdoptCoins(int coins) { _coins->Adopt(coins); }
 
   protected:
     void OnInit() override;

@@ -30,6 +30,14 @@ void CoinsMirror::EndSession() {
     Notify(std::exchange(_waiting, {}), BackendError{"NotAuthenticated", "Please log in first."});
 }
 
+void CoinsMirror::Adopt(int coins) {
+    if (!_active)
+        return;
+    _acknowledged = coins;
+    if (acknowledgedHook)
+        acknowledgedHook(coins);
+}
+
 void CoinsMirror::Write(int coins, Done done) {
     if (!_active) {
         if (done)

@@ -32,6 +32,12 @@ class CoinsMirror {
     // (at once when nothing needs sending).
     void Write(int coins, Done done = nullptr);
 
+    // The next sequence number, taken by a request that changes the statistic on the backend's
+    // side; later writes carry higher ones.
+    std::int64_t ReserveSequence() { return ++_sequence; }
+    // The backend changed the statistic itself and now holds `coins`.
+    void Adopt(int coins);
+
     int Acknowledged() const { return _acknowledged; }
     bool InFlight() const { return _inFlight; }
     std::int64_t LastSequence() const { return _sequence; }

@@ -142,6 +142,8 @@ void Purchaser::FinishPending() {
     PurchaseService* service = Service();
     if (!service || !LoggedIn() || !_initialized)
         return;
+    for (const auto& [id, record] : std::map(_unanswered))
+        ProcessPurchase(record);
     service->GetPending(
         Guarded(_alive, _world,
                 [this](const std::optional<BackendError>& error, const std::vector<PurchaseRecord>& pending) {
@@ -161,50 +163,72 @@ void Purchaser::ProcessPurchase(const PurchaseRecord& record) {
         return Answer(record.productId, false);
     }
     _world.GetLog().Write("Purchased Product:" + record.productId);
-    auto credited = Credited();
-    if (!credited.contains(record.transactionId)) {
-        credited.insert(record.transactionId);
-        // Marked before the credit and saved with it, so no crash between them can pay twice.
-        SetCredited(credited);
-        ResourceManager::EarnCoins(_world,
-                                   static_cast<int>(std::clamp<long long>(product->value, 0, INT32_MAX)));
-        _world.Prefs().Save(_world.GetLog());
-    }
-    _lastError.clear();
-    Answer(record.productId, true);
-    Confirm(record.transactionId);
+    Confirm(record, product->value, Credited().contains(record.transactionId));
 }
 
-void Purchaser::Confirm(const std::string& transactionId) {
-    if (!_confirming.insert(transactionId).second)
+void Purchaser::Confirm(const PurchaseRecord& record, long long value, bool creditedOnDevice) {
+    if (!_confirming.insert(record.transactionId).second)
         return;
     BackendManager* backend = _world.GetInstance<BackendManager>();
     if (!backend) {
-        _confirming.erase(transactionId);
+        _confirming.erase(record.transactionId);
         return;
     }
-    // The store forgets the purchase only once the account holds its chips; until then it stays
-    // pending and is finished after the next log-in.
+    // The account holds the device's chips before the consume, so the balance the server answers
+    // differs from them by exactly the purchase.
+    const int flushed = ResourceManager::Coins(_world);
+    auto failed = [this, record, creditedOnDevice] {
+        _confirming.erase(record.transactionId);
+        if (creditedOnDevice)
+            return;
+        _lastError = ARRIVES_LATER;
+        Answer(record.productId, false);
+    };
     backend->UpdatePlayerStats(
-        PlayerStats(ResourceManager::Coins(_world)),
-        Guarded(_alive, _world, [this, transactionId](const std::optional<BackendError>& error) {
-            PurchaseService* service = Service();
-            if (error || !service) {
-                _confirming.erase(transactionId);
-                return;
-            }
-            service->Consume(transactionId,
-                             Guarded(_alive, _world,
-                                     [this, transactionId](const std::optional<BackendError>& error, bool) {
-                                         _confirming.erase(transactionId);
-                                         if (error)
-                                             return;
-                                         auto credited = Credited();
-                                         credited.erase(transactionId);
-                                         SetCredited(credited);
-                                         _world.Prefs().Save(_world.GetLog());
-                                     }));
-        }));
+        PlayerStats(flushed),
+        Guarded(_alive, _world,
+                [this, record, value, creditedOnDevice, flushed,
+                 failed](const std::optional<BackendError>& error) {
+                    PurchaseService* service = Service();
+                    BackendManager* backend = _world.GetInstance<BackendManager>();
+                    if (error || !service || !backend || !LoggedIn())
+                        return failed();
+                    const ConsumeRequest request{.credit = !creditedOnDevice,
+                                                 .sequence = backend->ReserveCoinsSequence()};
+                    _unanswered[record.transactionId] = record;
+                    service->Consume(
+                        record.transactionId, request,
+                        Guarded(_alive, _world,
+                                [this, record, value, creditedOnDevice, flushed, failed](
+                                    const std::optional<BackendError>& error, const ConsumeResult& result) {
+                                    if (error)
+                                        return failed();
+                                    _unanswered.erase(record.transactionId);
+                                    _confirming.erase(record.transactionId);
+                                    if (creditedOnDevice) {
+                                        auto credited = Credited();
+                                        credited.erase(record.transactionId);
+                                        SetCredited(credited);
+                                        _world.Prefs().Save(_world.GetLog());
+                                        return;
+                                    }
+                                    Adopt(record, value, flushed, result);
+                                }));
+                }));
+}
+
+void Purchaser::Adopt(const PurchaseRecord& record, long long value, int flushed,
+                      const ConsumeResult& result) {
+    const auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, INT32_MAX)); };
+    if (BackendManager* backend = _world.GetInstance<BackendManager>(); backend && LoggedIn())
+        backend->AdoptCoins(clamp(result.coins));
+    // What the device changed while the consume ran (a reward, say) stays on top of the balance.
+    ResourceManager::SetCoins(_world, clamp(result.coins + (ResourceManager::Coins(_world) - flushed)));
+    if (result.consumed)
+        ResourceManager::EarnedCoins(_world).Invoke(clamp(value));
+    _world.Prefs().Save(_world.GetLog());
+    _lastError.clear();
+    Answer(record.productId, true);
 }
 
 void Purchaser::Answer(const std::string& productId, bool success) {

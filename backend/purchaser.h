@@ -5,10 +5,14 @@
 //
 // A purchase needs a log-in, so the chips belong to the account. There is at most one purchase in
 // flight per product id; a second BuyProduct for it waits for the same outcome. A confirmed
-// transaction is credited in the processing step whether or not anyone still waits, at most once
-// per transaction id (the ids credited and not yet confirmed are kept in the preferences), and is
-// confirmed to the store only after the new chip count is saved and the backend holds it. What the
-// store still holds unconfirmed is finished after every log-in.
+// transaction is finished in the processing step whether or not anyone still waits: the backend
+// first holds the device's chips, then the server consumes the purchase and credits its chips to
+// the account in one step, once per transaction id, and the device takes the server's balance
+// (plus what it changed meanwhile) rather than adding, so no write of the device can count the
+// purchase a second time and a game that quits at any point loses nothing. What the store still
+// holds unconsumed is finished after every log-in. Ids in the preference "CreditedPurchases" were
+// credited on the device by an earlier version before their consume: they are consumed without a
+// second credit.
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +33,8 @@ class Purchaser : public PurchaseController {
     static constexpr const char* CANCELLED = "The purchase was cancelled.";
     static constexpr const char* FAILED = "The purchase did not go through. No chips were charged.";
     static constexpr const char* NOT_FOR_SALE = "This product is not for sale.";
+    static constexpr const char* ARRIVES_LATER =
+        "The purchase went through. Its chips arrive when the server answers again.";
 
     Purchaser(Engine::World& world, std::vector<std::string> consumableItems,
               std::vector<std::string> nonConsumableItems);
@@ -53,7 +59,8 @@ class Purchaser : public PurchaseController {
     PurchaseService* Service() const;
     bool LoggedIn() const;
     void ProcessPurchase(const PurchaseRecord& record);
-    void Confirm(const std::string& transactionId);
+    void Confirm(const PurchaseRecord& record, long long value, bool creditedOnDevice);
+    void Adopt(const PurchaseRecord& record, long long value, int flushed, const ConsumeResult& result);
     void Answer(const std::string& productId, bool success);
     std::set<std::string> Credited() const;
     void SetCredited(const std::set<std::string>& ids);
@@ -66,6 +73,9 @@ class Purchaser : public PurchaseController {
     bool _initializing = false;
     std::set<std::string> _inFlight;
     std::set<std::string> _confirming;
+    // Consumes whose answer did not arrive (the server may have credited them): asked again by
+    // the next FinishPending, which answers with the balance.
+    std::map<std::string, PurchaseRecord> _unanswered;
     std::map<std::string, std::vector<std::function<void(bool)>>> _waiting;
     std::string _lastError;
     Engine::Event<const std::string&, bool> _onItemPurchased;

@@ -61,6 +61,15 @@ std::optional<std::int64_t> JsonBody::OptionalInteger(const char* name) const {
     return found->get<std::int64_t>();
 }
 
+bool JsonBody::OptionalBool(const char* name, bool fallback) const {
+    auto found = _root.find(name);
+    if (found == _root.end() || found->is_null())
+        return fallback;
+    if (!found->is_boolean())
+        Refuse(std::string("\"") + name + "\" must be true or false.");
+    return found->get<bool>();
+}
+
 std::map<std::string, std::int64_t> JsonBody::IntegerMap(const char* name) const {
     auto found = _root.find(name);
     if (found == _root.end() || !found->is_object())

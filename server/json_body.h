@@ -20,6 +20,7 @@ class JsonBody {
     std::string Text(const char* name) const;  // required
     std::string OptionalText(const char* name) const;
     std::optional<std::int64_t> OptionalInteger(const char* name) const;
+    bool OptionalBool(const char* name, bool fallback) const;
     std::map<std::string, std::int64_t> IntegerMap(const char* name) const;
     std::map<std::string, std::string> TextMap(const char* name) const;
     std::vector<std::string> TextList(const char* name) const;

@@ -34,8 +34,7 @@ void Require(const ApiRequest& request, const char* method) {
 
 }  // namespace
 
-StoreRoutes::StoreRoutes(Services::ServerServices& services)
-    : _store(std::make_unique<Services::SandboxStore>(services.GetStorage(), services.GetTitleData())) {}
+StoreRoutes::StoreRoutes(Services::ServerServices& services) : _store(&services.GetStore()) {}
 
 StoreRoutes::~StoreRoutes() = default;
 
@@ -70,7 +69,11 @@ ApiResponse StoreRoutes::Handle(const ApiRequest& request, const Services::Sessi
     if (path == "/api/store/consume") {
         Require(request, "POST");
         JsonBody body(request.body);
-        return JsonResponse({{"consumed", _store->Consume(session, body.Text("transactionId"))}});
+        Services::StoreConsumeOptions options;
+        options.credit = body.OptionalBool("credit", true);
+        options.sequence = body.OptionalInteger("sequence");
+        const auto done = _store->Consume(session, body.Text("transactionId"), options);
+        return JsonResponse({{"consumed", done.consumed}, {"coins", done.coins}});
     }
     throw ServiceError(ErrorCode::NotFound, "No such address.");
 }

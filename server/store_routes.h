@@ -28,7 +28,7 @@ class StoreRoutes {
     ApiResponse Handle(const ApiRequest& request, const Services::Session& session) const;
 
   private:
-    std::unique_ptr<Services::SandboxStore> _store;
+    Services::SandboxStore* _store;
 };
 
 }  // namespace Tavrin::Server

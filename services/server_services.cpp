@@ -14,6 +14,7 @@
 #include "services/realtime_tokens.h"
 #include "services/sessions.h"
 #include "services/social_network.h"
+#include "services/store/sandbox_store.h"
 #include "services/title_data.h"
 
 namespace Tavrin::Services {
@@ -36,6 +37,8 @@ ServerServices::ServerServices(Storage& storage, ServiceConfig config, const std
     _friends = std::make_unique<Friends>(_storage);
     _friendCodes = std::make_unique<FriendCodes>(_storage, _config);
     _titleData = std::make_unique<TitleData>(_storage);
+    _store = std::make_unique<SandboxStore>(_storage, *_titleData);
+    _store->OnStatisticsWritten([board = _leaderboard.get()] { board->NoteWrite(); });
 }
 
 ServerServices::~ServerServices() = default;

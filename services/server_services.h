@@ -22,6 +22,7 @@ class Leaderboard;
 class Friends;
 class FriendCodes;
 class TitleData;
+class SandboxStore;
 
 class ServerServices {
   public:
@@ -40,6 +41,7 @@ class ServerServices {
     Friends& GetFriends() { return *_friends; }
     FriendCodes& GetFriendCodes() { return *_friendCodes; }
     TitleData& GetTitleData() { return *_titleData; }
+    SandboxStore& GetStore() { return *_store; }
 
   private:
     Storage& _storage;
@@ -55,6 +57,7 @@ class ServerServices {
     std::unique_ptr<Friends> _friends;
     std::unique_ptr<FriendCodes> _friendCodes;
     std::unique_ptr<TitleData> _titleData;
+    std::unique_ptr<SandboxStore> _store;
 };
 
 }  // namespace Tavrin::Services

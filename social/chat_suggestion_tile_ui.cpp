@@ -4,7 +4,7 @@
 
 std::string ChatSuggestionTileUI::Message() const {
     const Engine::Text* text = _text.Get();
-    return text ? text->text : std::string();
+    return text ? text->Shown() : std::string();
 }
 
 void ChatSuggestionTileUI::SetMessage(const std::string& message) {

@@ -9,6 +9,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 #include "sessions/game_manager.h"
 #include "sessions/multi_player/level_manager.h"
 #include "social/invitation_receiver_registrar.h"
@@ -54,7 +55,7 @@ void InvitationNotificationPanel::SetParts(Engine::Text* text, Engine::Button* r
 const std::string& InvitationNotificationPanel::Text() const {
     static const std::string none;
     const Engine::Text* text = _text.Get();
-    return text ? text->text : none;
+    return text ? text->Shown() : none;
 }
 
 void InvitationNotificationPanel::OnReceiveInvitation(const Invitation& invitation) {
@@ -92,12 +93,15 @@ void InvitationNotificationPanel::SetInvitation(const Invitation& invitation) {
     std::string text;
     if (invitation.state == InvitationState::Rejected) {
         const Game::User* user = UserById(GetWorld(), invitation.friendId);
-        text = (user ? user->Name() : invitation.friendId) + " Can't Play Right Now";
+        text = Localisation::FormattedSource("{0} Can't Play Right Now",
+                                             user ? user->Name() : invitation.friendId);
     } else if (waiting) {
         const Game::User* user = UserById(GetWorld(), invitation.inviterId);
         const auto room = ResourceManager::GetRoomInfoById(invitation.roomInfoId);
-        text = (user ? user->Name() : invitation.inviterId) + " is Invited to " +
-               (room ? room->Name() : invitation.roomInfoId) + " Table";
+        text = Localisation::FormattedSource(
+            "{0} is Invited to {1} Table",
+            {user ? user->Name() : invitation.inviterId,
+             room ? Localisation::Localised(GetWorld(), room->Name()) : invitation.roomInfoId});
     }
     if (Engine::Text* label = _text.Get())
         label->text = text;

@@ -46,6 +46,8 @@ ToastPanel* BuildToastPanel(SharedUIManager& shared) {
     Engine::Image* window = UiFactory::Window(*panelObject, "Window", {640, 70});
     window->raycastTarget = false;
     Engine::Text* text = UiFactory::Label(window->GetGameObject(), "Text", "", 22, UiTheme::BODY);
+    // Notifications come as their senders wrote them.
+    text->localise = false;
     UiFactory::RectOf(text->GetGameObject()).Place({0.5f, 0.5f}, {0, 0}, {600, 56});
     auto* panel = panelObject->AddComponent<ToastPanel>();
     panel->SetParts(text);

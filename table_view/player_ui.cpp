@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "backend/backend_manager.h"
 #include "backend/resource_manager.h"
@@ -96,7 +97,7 @@ bool PlayerUI::SetAdapter(PlayerAdapter* adapter) {
         return true;
     _connected = adapter->PlayerConnected.Subscribe([this] { SetPlayer(_adapter->Player()); });
     adapter->ToastShowerDelegate = [this](const std::string& text, float seconds) {
-        OnToastShow(text, seconds);
+        OnToastShow(SeatToastSource(text), seconds);
     };
     return true;
 }
@@ -187,7 +188,7 @@ std::string PlayerUI::ChatText() const {
 }
 
 std::string PlayerUI::ToastText() const {
-    return _toastTxt ? _toastTxt->text : std::string{};
+    return _toastTxt ? _toastTxt->Shown() : std::string{};
 }
 
 void PlayerUI::Update() {
@@ -231,8 +232,8 @@ void PlayerUI::NoticeResult() {
         // settlement of the round moved; a player's from its own result.
         if (seat->IsBanker()) {
             const int change = BankerWorth() - _balanceAtRoundStart;
-            OnToastShow(change > 0   ? Localisation::LocalisedFormat("You won {0}", std::to_string(change))
-                        : change < 0 ? Localisation::LocalisedFormat("You lost {0}", std::to_string(-change))
+            OnToastShow(change > 0   ? Localisation::FormattedSource("You won {0}", std::to_string(change))
+                        : change < 0 ? Localisation::FormattedSource("You lost {0}", std::to_string(-change))
                                      : "No chips won or lost",
                         RESULT_TOAST_SECONDS);
         } else if (seat->BetResult()) {
@@ -252,16 +253,32 @@ int PlayerUI::BankerWorth() const {
     return seat->PlayerBalance() + (seat->IsBanker() && banker ? banker->TotalCurrentBet() : 0);
 }
 
+std::string PlayerUI::SeatToastSource(const std::string& sent) {
+    // The seats send their toasts as English texts with the amount or the name in them; the view
+    // shows them in the player's language.
+    const auto valueAfter = [&](const std::string& start) {
+        return sent.size() > start.size() && sent.compare(0, start.size(), start) == 0
+                   ? std::optional(sent.substr(start.size()))
+                   : std::nullopt;
+    };
+    if (const auto amount = valueAfter("Bet ");
+        amount && amount->find_first_not_of("0123456789") == std::string::npos)
+        return Localisation::FormattedSource("Bet {0}", *amount);
+    if (const auto name = valueAfter("Catch "); name && sent != "Catch All")
+        return Localisation::FormattedSource("Catch {0}", *name);
+    return sent;
+}
+
 std::string PlayerUI::ResultToast(const BetResult& result, int bet) {
     switch (result.result) {
         case Result::Win:
-            return Localisation::LocalisedFormat("You won {0}", std::to_string(result.chips));
+            return Localisation::FormattedSource("You won {0}", std::to_string(result.chips));
         case Result::Push:
             return "Push: your bet back";
         case Result::Lost:
             break;
     }
-    return Localisation::LocalisedFormat("You lost {0}", std::to_string(bet));
+    return Localisation::FormattedSource("You lost {0}", std::to_string(bet));
 }
 
 std::string PlayerUI::ShownName() const {
@@ -286,7 +303,7 @@ void PlayerUI::UpdateHandTotal() {
         for (const Card* card : _adapter->Cards())
             if (card->Active() && card->Moving())
                 return;
-    _handTotalText->text = Localisation::LocalisedFormat("Total {0}", std::to_string(seat->Points()));
+    _handTotalText->text = Localisation::FormattedSource("Total {0}", std::to_string(seat->Points()));
 }
 
 void PlayerUI::UpdateUIVisibility() {

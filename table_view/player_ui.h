@@ -79,6 +79,8 @@ class PlayerUI : public Engine::Component {
     std::string ShownName() const;
     // The local seat's result in words with the chips won or lost ("You won 300").
     static std::string ResultToast(const BetResult& result, int bet);
+    // What a toast a seat sent ("Bet 200", "Catch Ann") shows: its text in the player's language.
+    static std::string SeatToastSource(const std::string& sent);
 
     // What the view shows now, for tests.
     float Opacity() const;

@@ -53,6 +53,17 @@ std::shared_ptr<Engine::Texture> PaintedAtScale(const std::shared_ptr<Art::Scale
 
 }  // namespace
 
+std::shared_ptr<Engine::Texture> TablePictures::Felt(const std::string& imprint) {
+    auto& felt = _felts[imprint];
+    if (!felt) {
+        auto art = std::static_pointer_cast<ScaledArt>(_art);
+        felt = Painted(art, 1280, 720, [art, imprint](int w, int h) -> const Art::Image& {
+            return art->Felt(w, h, imprint);
+        });
+    }
+    return felt;
+}
+
 TablePictures* TablePictures::Of(Engine::World& world) {
     return world.Find<TablePictures>();
 }
@@ -85,8 +96,7 @@ TablePictures* TablePictures::Install(Engine::World& world, float scale) {
     if (auto* resources = ResourceManager::Instance())
         resources->SetPictures(std::move(faces), back, std::move(avatars));
 
-    pictures->_felt =
-        Painted(art, 1280, 720, [art](int w, int h) -> const Art::Image& { return art->Felt(w, h); });
+    pictures->Felt(Art::FeltPainter::IMPRINT);
     const int margin = Art::CardPainter::ShadowMargin(static_cast<int>(CARD_WIDTH));
     pictures->_cardShadow =
         PaintedAtScale(art, CARD_WIDTH + 2.0f * margin, CARD_HEIGHT + 2.0f * margin,

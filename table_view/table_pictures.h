@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/fwd.h"
@@ -34,7 +36,8 @@ class TablePictures {
     // The world's pictures, or none (headless).
     static TablePictures* Of(Engine::World& world);
 
-    std::shared_ptr<Engine::Texture> Felt() const { return _felt; }
+    // The felt with its printed line in the player's language (`imprint`, as shown).
+    std::shared_ptr<Engine::Texture> Felt(const std::string& imprint);
     std::shared_ptr<Engine::Texture> CardShadow() const { return _cardShadow; }
     std::shared_ptr<Engine::Texture> Chip(int kind) const;
     // A stack of 1 to STACK_COUNT chips of a kind (side view).
@@ -46,7 +49,7 @@ class TablePictures {
 
   private:
     std::shared_ptr<Art::ArtCache> _art;
-    std::shared_ptr<Engine::Texture> _felt;
+    std::map<std::string, std::shared_ptr<Engine::Texture>> _felts;
     std::shared_ptr<Engine::Texture> _cardShadow;
     std::shared_ptr<Engine::Texture> _marker;
     std::vector<std::shared_ptr<Engine::Texture>> _chips;

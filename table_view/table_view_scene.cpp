@@ -16,7 +16,9 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 #include "sessions/game_manager.h"
+#include "table_view/art/felt_painter.h"
 #include "table_view/art/table_layout.h"
 #include "table_view/card.h"
 #include "table_view/catch_tile_ui.h"
@@ -211,6 +213,12 @@ PlayerAdapter* BuildSeat(Engine::World& world, int seat, Engine::GameObject* chi
     Engine::GameObject* marker = At(*root, "BankerEffect", V(place.avatar, 36, 32),
                                     {TablePictures::MARKER_SIZE, TablePictures::MARKER_SIZE});
     Picture(*marker, pictures ? pictures->BankerMarker() : nullptr);
+    // The word is a text over the painted button, so that it shows in the player's language.
+    Engine::Text* bankerWord = Label(*marker, "Label", 9, CREAM, true, 21, 12);
+    bankerWord->text = "BANKER";
+    bankerWord->ellipsis = false;
+    bankerWord->minFontSize = 5;
+    bankerWord->shadowColor = Rgba{0, 0, 0, 0};
 
     // The name plate: the name, then the balance or one of the status lines.
     Engine::GameObject* plate = At(*root, "NamePlate", V(place.nameplate), {156, 50});
@@ -351,7 +359,7 @@ void BuildTopBar(Engine::World& world, Engine::GameObject& hud) {
 
     // The sound switch, kept in the player's preferences by the audio layer.
     Engine::Toggle* sound = UiFactory::Toggle(hud, "SoundToggle", "Sound");
-    UiFactory::RectOf(sound->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, {1200, 30}, {130, 44});
+    UiFactory::RectOf(sound->GetGameObject()).Place({0, 0}, {0.5f, 0.5f}, {1170, 30}, {160, 44});
     if (auto* audio = world.GetService<Engine::Audio>())
         sound->SetIsOn(audio->Enabled(), false);
     sound->onValueChanged.AddListener([&world](bool on) {
@@ -441,7 +449,9 @@ void TableViewScene::Decorate(Engine::World& world, Options options) {
 
     Engine::GameObject* felt = UiFactory::Element(world, nullptr, "Felt");
     felt->SetSortingOrder(-10);
-    auto* feltImage = Picture(*felt, pictures ? pictures->Felt() : nullptr);
+    auto* feltImage =
+        Picture(*felt, pictures ? pictures->Felt(Localisation::Localised(world, Art::FeltPainter::IMPRINT))
+                                : nullptr);
     feltImage->raycastTarget = false;
     // The deck at the head of the table.
     for (int i = 0; i < 3; ++i) {

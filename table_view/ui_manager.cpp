@@ -66,7 +66,7 @@ std::string UIManager::CountdownText() const {
     if (!level || level->TimeLeftToRestart() <= 0)
         return "";
     const int seconds = static_cast<int>(std::ceil(level->TimeLeftToRestart()));
-    return Localisation::LocalisedFormat(
+    return Localisation::FormattedSource(
         level->GameCount() != 0 ? "Next Game Starting in {0}" : "Game Starting in {0}",
         std::to_string(seconds));
 }
@@ -140,7 +140,7 @@ void UIManager::HideToast() {
 }
 
 const std::string& UIManager::ToastText() const {
-    return _toastTxt ? _toastTxt->text : EMPTY;
+    return _toastTxt ? _toastTxt->Shown() : EMPTY;
 }
 
 bool UIManager::ToastShowing() const {

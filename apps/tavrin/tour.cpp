@@ -38,8 +38,11 @@
 #include "platform/rooms/room_network_settings.h"
 #include "platform/social/in_process_social_sdk.h"
 #include "server/tavrin_server.h"
+#include "services/accounts.h"
+#include "services/players.h"
 #include "services/server_services.h"
 #include "services/service_config.h"
+#include "services/sessions.h"
 #include "services/social_network.h"
 #include "ui/language_manager.h"
 #include "ui/menu/social_sign_in_panel.h"
@@ -124,6 +127,40 @@ void TourContext::LogInAsGuest(const std::string& name) const {
     runUntil([&done] { return done; }, 10);
 }
 
+namespace {
+
+// A board as a live server would show it: players above and below the tour's own guest (who
+// ranks on the first page), with built-in avatars.
+void AddSamplePlayers(Tavrin::Services::ServerServices& services) {
+    struct Sample {
+        const char* name;
+        std::int64_t coins;
+    };
+    const Sample samples[] = {
+        {"Mira", 4850000},  {"Kenji", 3120000}, {"Lucia", 2275000}, {"Oskar", 982000},
+        {"Wen Li", 615000}, {"Aiko", 288000},   {"Marco", 76500},   {"Priya", 41200},
+        {"Tomas", 9800},    {"Hana", 7400},     {"Dario", 5150},    {"Yusuf", 2600},
+    };
+    int index = 0;
+    for (const Sample& sample : samples) {
+        try {
+            const auto login = services.GetAccounts().LoginWithDevice(
+                "tour-sample-device-" + std::to_string(index), sample.name, "tour-samples");
+            const auto session = services.GetSessions().Authenticate(login.ticket);
+            services.GetPlayers().UpdateStatistics(session, {{"Coins", sample.coins}}, std::nullopt);
+            services.GetPlayers().UpdateAvatarUrl(
+                session,
+                ResourceManager::LOCAL_AVATAR_PREFIX + std::to_string(index % ResourceManager::AVATAR_COUNT));
+        } catch (const std::exception& error) {
+            // A thinner board is still a board.
+            std::cerr << "tavrin: sample player " << sample.name << " left out: " << error.what() << "\n";
+        }
+        ++index;
+    }
+}
+
+}  // namespace
+
 int RunTour(const ClientOptions& options) {
     const std::filesystem::path out = options.tour;
     std::error_code ec;
@@ -143,6 +180,7 @@ int RunTour(const ClientOptions& options) {
     serverOptions.config = Tavrin::Services::ServiceConfig::ForTests();
     Tavrin::Server::TavrinServer server(serverOptions);
     server.Start();
+    AddSamplePlayers(server.GetServices());
     const std::string serverUrl = "http://127.0.0.1:" + std::to_string(server.Port());
 
     std::string error;

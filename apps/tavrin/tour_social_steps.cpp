@@ -8,6 +8,7 @@
 #include "backend/user.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/localisation/text_source.h"
 #include "social/chat_panel.h"
 #include "social/invitation_notification_panel.h"
 #include "social/invitation_panel.h"
@@ -93,7 +94,10 @@ void AddSocialTourSteps(TourRegistry& registry) {
                           panel && panel->Showing())
                           panel->Reject();
                       if (auto* shared = SharedUIManager::Instance(tour.World()))
-                          BuildToastPanel(*shared)->ShowToast("Chips", "Your daily bonus is waiting");
+                          BuildToastPanel(*shared)->ShowToast(
+                              // As an operator writes it for players of the tour's language.
+                              Localisation::Localised(tour.World(), "Chips"),
+                              Localisation::Localised(tour.World(), "Your daily bonus is waiting"));
                   },
                   nullptr});
     registry.Add({"ChatPanel",

@@ -30,6 +30,14 @@ std::string LocalisedFormat(Engine::World& world, const std::string& pattern, co
     return text;
 }
 
+std::string FormattedSource(const std::string& pattern, const std::string& value) {
+    return Engine::TextTranslation::WithValues(pattern, {value});
+}
+
+std::string FormattedSource(const std::string& pattern, const std::vector<std::string>& values) {
+    return Engine::TextTranslation::WithValues(pattern, values);
+}
+
 std::string LocalisedFormat(const std::string& pattern, const std::string& value) {
     if (Engine::World* world = Engine::World::Current())
         return LocalisedFormat(*world, pattern, value);

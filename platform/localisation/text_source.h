@@ -4,6 +4,7 @@
 // world, as a service; the client installs the packaged tables, tests a fixed set.
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/event.h"
 #include "platform/engine/fwd.h"
@@ -41,5 +42,9 @@ const std::string& Localised(Engine::World& world, const std::string& english);
 std::string LocalisedFormat(Engine::World& world, const std::string& pattern, const std::string& value);
 // The same in the world whose code runs now (Engine::World::Current); English without one.
 std::string LocalisedFormat(const std::string& pattern, const std::string& value);
+// What an Engine::Text is given for a pattern with a value: it shows the pattern in the current
+// language at each layout, so a change of language re-labels it at once.
+std::string FormattedSource(const std::string& pattern, const std::string& value);
+std::string FormattedSource(const std::string& pattern, const std::vector<std::string>& values);
 
 }  // namespace Localisation

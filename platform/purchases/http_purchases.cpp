@@ -116,10 +116,14 @@ void HttpPurchases::GetPending(Completed<std::vector<PurchaseRecord>> completed)
     });
 }
 
-void HttpPurchases::Consume(const std::string& transactionId, Completed<bool> completed) {
-    const Json body{{"transactionId", transactionId}};
+void HttpPurchases::Consume(const std::string& transactionId, const ConsumeRequest& request,
+                            Completed<ConsumeResult> completed) {
+    Json body{{"transactionId", transactionId}, {"credit", request.credit}};
+    if (request.sequence)
+        body["sequence"] = *request.sequence;
     Call("POST", "/api/store/consume", body.dump(), [completed](const auto& error, const std::string& text) {
-        Finish<bool>(error, text, completed,
-                     [](const Json& json) { return json.at("consumed").get<bool>(); });
+        Finish<ConsumeResult>(error, text, completed, [](const Json& json) {
+            return ConsumeResult{json.at("consumed").get<bool>(), json.at("coins").get<long long>()};
+        });
     });
 }

@@ -22,7 +22,8 @@ class HttpPurchases : public PurchaseService {
     void GetProducts(Completed<std::vector<PurchaseProduct>> completed) override;
     void Purchase(const std::string& productId, Completed<PurchaseResult> completed) override;
     void GetPending(Completed<std::vector<PurchaseRecord>> completed) override;
-    void Consume(const std::string& transactionId, Completed<bool> completed) override;
+    void Consume(const std::string& transactionId, const ConsumeRequest& request,
+                 Completed<ConsumeResult> completed) override;
 
   private:
     using Answered = std::function<void(const std::optional<BackendError>& error, const std::string& body)>;

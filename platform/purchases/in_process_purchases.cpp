@@ -33,11 +33,7 @@ std::vector<PurchaseRecord> Records(const std::vector<Tavrin::Services::StorePur
 
 InProcessPurchases::InProcessPurchases(Engine::MainQueue& queue, Tavrin::Services::ServerServices& services,
                                        std::function<std::string()> ticket)
-    : _queue(queue),
-      _services(services),
-      _ticket(std::move(ticket)),
-      _store(
-          std::make_unique<Tavrin::Services::SandboxStore>(services.GetStorage(), services.GetTitleData())) {}
+    : _queue(queue), _services(services), _ticket(std::move(ticket)), _store(&services.GetStore()) {}
 
 InProcessPurchases::~InProcessPurchases() = default;
 
@@ -92,7 +88,13 @@ void InProcessPurchases::GetPending(Completed<std::vector<PurchaseRecord>> compl
                                      std::move(completed));
 }
 
-void InProcessPurchases::Consume(const std::string& transactionId, Completed<bool> completed) {
-    Run<bool>([this, transactionId] { return _store->Consume(CurrentSession(), transactionId); },
-              std::move(completed));
+void InProcessPurchases::Consume(const std::string& transactionId, const ConsumeRequest& request,
+                                 Completed<ConsumeResult> completed) {
+    Run<ConsumeResult>(
+        [this, transactionId, request] {
+            const auto done = _store->Consume(CurrentSession(), transactionId,
+                                              {.credit = request.credit, .sequence = request.sequence});
+            return ConsumeResult{done.consumed, done.coins};
+        },
+        std::move(completed));
 }

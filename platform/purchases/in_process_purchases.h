@@ -25,7 +25,8 @@ class InProcessPurchases : public PurchaseService {
     void GetProducts(Completed<std::vector<PurchaseProduct>> completed) override;
     void Purchase(const std::string& productId, Completed<PurchaseResult> completed) override;
     void GetPending(Completed<std::vector<PurchaseRecord>> completed) override;
-    void Consume(const std::string& transactionId, Completed<bool> completed) override;
+    void Consume(const std::string& transactionId, const ConsumeRequest& request,
+                 Completed<ConsumeResult> completed) override;
 
   private:
     template <class T>
@@ -35,5 +36,5 @@ class InProcessPurchases : public PurchaseService {
     Engine::MainQueue& _queue;
     Tavrin::Services::ServerServices& _services;
     std::function<std::string()> _ticket;
-    std::unique_ptr<Tavrin::Services::SandboxStore> _store;
+    Tavrin::Services::SandboxStore* _store;
 };

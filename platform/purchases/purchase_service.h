@@ -23,6 +23,21 @@ struct PurchaseRecord {
     std::string productId;
 };
 
+// How a consume credits: `credit` false for a purchase whose chips the device already counted;
+// `sequence`, when given, the statistic write sequence the consume takes, so that a chip write the
+// game sent before it cannot land after it.
+struct ConsumeRequest {
+    bool credit = true;
+    std::optional<long long> sequence = {};
+};
+
+// What a consume did: whether this call consumed (and credited) the purchase, and the account's
+// chip statistic after it, which the game adopts.
+struct ConsumeResult {
+    bool consumed = false;
+    long long coins = 0;
+};
+
 enum class PurchaseOutcome { Purchased, Cancelled, Failed };
 
 struct PurchaseResult {
@@ -40,8 +55,10 @@ class PurchaseService {
     virtual void GetProducts(Completed<std::vector<PurchaseProduct>> completed) = 0;
     virtual void Purchase(const std::string& productId, Completed<PurchaseResult> completed) = 0;
     virtual void GetPending(Completed<std::vector<PurchaseRecord>> completed) = 0;
-    // True for the call that consumed the transaction; false when it was consumed before.
-    virtual void Consume(const std::string& transactionId, Completed<bool> completed) = 0;
+    // Consumes the transaction and, on the server in the same step, credits its chips to the
+    // account's statistic "Coins", once per transaction.
+    virtual void Consume(const std::string& transactionId, const ConsumeRequest& request,
+                         Completed<ConsumeResult> completed) = 0;
 
     // The sandbox plays this out at the next purchases (a player who pays, cancels, or whose
     // payment fails).

@@ -71,6 +71,12 @@ const std::vector<Migrations::Step>& Migrations::All() {
              "CREATE TABLE push_messages (id BIGINT PRIMARY KEY, title TEXT NOT NULL, body TEXT NOT NULL, "
              "channel_id TEXT NOT NULL, sent_at BIGINT NOT NULL)",
          }},
+        {5,
+         {
+             // The chips a purchase grants, fixed when it is made; -1 for purchases made before,
+             // which are credited at the product's current value.
+             "ALTER TABLE store_purchases ADD COLUMN chips BIGINT NOT NULL DEFAULT -1",
+         }},
     };
     return steps;
 }

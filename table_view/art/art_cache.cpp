@@ -27,37 +27,39 @@ const Image& ArtCache::Get(const Key& key, Paint paint) {
 }
 
 const Image& ArtCache::CardFace(int rank, int suit, int width, int height) {
-    return Get({Kind::Face, rank, suit, width, height},
+    return Get({Kind::Face, rank, suit, width, height, ""},
                [&] { return CardPainter::PaintFace(rank, suit, width, height); });
 }
 
 const Image& ArtCache::CardBack(int width, int height) {
-    return Get({Kind::Back, 0, 0, width, height}, [&] { return CardPainter::PaintBack(width, height); });
+    return Get({Kind::Back, 0, 0, width, height, ""}, [&] { return CardPainter::PaintBack(width, height); });
 }
 
 const Image& ArtCache::CardShadow(int width, int height) {
-    return Get({Kind::Shadow, 0, 0, width, height}, [&] { return CardPainter::PaintShadow(width, height); });
+    return Get({Kind::Shadow, 0, 0, width, height, ""},
+               [&] { return CardPainter::PaintShadow(width, height); });
 }
 
 const Image& ArtCache::Avatar(int index, int size) {
-    return Get({Kind::Avatar, index, 0, size, size}, [&] { return AvatarPainter::Paint(index, size); });
+    return Get({Kind::Avatar, index, 0, size, size, ""}, [&] { return AvatarPainter::Paint(index, size); });
 }
 
 const Image& ArtCache::Chip(int kind, int size) {
-    return Get({Kind::Chip, kind, 0, size, size}, [&] { return ChipPainter::PaintChip(kind, size); });
+    return Get({Kind::Chip, kind, 0, size, size, ""}, [&] { return ChipPainter::PaintChip(kind, size); });
 }
 
 const Image& ArtCache::ChipStack(int kind, int count, int size) {
-    return Get({Kind::Stack, kind, count, size, 0},
+    return Get({Kind::Stack, kind, count, size, 0, ""},
                [&] { return ChipPainter::PaintStack(kind, count, size); });
 }
 
-const Image& ArtCache::Felt(int width, int height) {
-    return Get({Kind::Felt, 0, 0, width, height}, [&] { return FeltPainter::Paint(width, height); });
+const Image& ArtCache::Felt(int width, int height, const std::string& imprint) {
+    return Get({Kind::Felt, 0, 0, width, height, imprint},
+               [&] { return FeltPainter::Paint(width, height, imprint); });
 }
 
 const Image& ArtCache::BankerMarker(int size) {
-    return Get({Kind::Marker, 0, 0, size, size}, [&] { return MarkerPainter::PaintBanker(size); });
+    return Get({Kind::Marker, 0, 0, size, size, ""}, [&] { return MarkerPainter::PaintBanker(size); });
 }
 
 int ArtCache::PaintAll(float scale) {

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+
+#include "table_view/art/felt_painter.h"
 
 namespace Tavrin::Art {
 
@@ -26,7 +29,7 @@ class ArtCache {
     const Image& Avatar(int index, int size);
     const Image& Chip(int kind, int size);
     const Image& ChipStack(int kind, int count, int size);
-    const Image& Felt(int width, int height);
+    const Image& Felt(int width, int height, const std::string& imprint = FeltPainter::IMPRINT);
     const Image& BankerMarker(int size);
 
     // Paints the table's whole set (faces, back, card shadow, avatars, chips, stacks of 1 to STACK_SET chips,
@@ -41,7 +44,7 @@ class ArtCache {
 
   private:
     enum class Kind { Face, Back, Shadow, Avatar, Chip, Stack, Felt, Marker };
-    using Key = std::tuple<Kind, int, int, int, int>;
+    using Key = std::tuple<Kind, int, int, int, int, std::string>;
     template <class Paint>
     const Image& Get(const Key& key, Paint paint);
 

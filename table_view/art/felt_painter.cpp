@@ -178,7 +178,7 @@ void Felt(cairo_t* cr) {
     cairo_restore(cr);
 }
 
-void Imprint(cairo_t* cr) {
+void Imprint(cairo_t* cr, const std::string& imprint) {
     // The house name and the rule line printed on the cloth.
     SetColor(cr, GOLD, 0.28);
     TextCentered(cr, "TAVRIN", 640, 238, 46, Font::Serif, true);
@@ -196,7 +196,7 @@ void Imprint(cairo_t* cr) {
         cairo_fill(cr);
     }
     SetColor(cr, GOLD, 0.32);
-    TextOnArc(cr, "BANKER PAYS EVEN MONEY", 640, -10, 336, M_PI, 15, Font::Sans, true, true);
+    TextOnArc(cr, imprint.c_str(), 640, -10, 336, M_PI, 15, Font::Sans, true, true);
     cairo_new_path(cr);
     cairo_arc(cr, 640, -10, 350, 0.34 * M_PI, 0.66 * M_PI);
     cairo_set_line_width(cr, 1);
@@ -258,7 +258,7 @@ void SeatPlaces(cairo_t* cr) {
 
 }  // namespace
 
-Image FeltPainter::Paint(int width, int height) {
+Image FeltPainter::Paint(int width, int height, const std::string& imprint) {
     Image image(width, height);
     Canvas canvas(image);
     cairo_t* cr = canvas.Context();
@@ -267,7 +267,7 @@ Image FeltPainter::Paint(int width, int height) {
     Shadow(cr);
     Rail(cr);
     Felt(cr);
-    Imprint(cr);
+    Imprint(cr, imprint);
     SeatPlaces(cr);
     return image;
 }

@@ -16,7 +16,7 @@ Image MarkerPainter::PaintBanker(int size) {
     cairo_t* cr = canvas.Context();
     cairo_scale(cr, size / 100.0, size / 100.0);
 
-    // A gold button with a deep red inlay, a small crown and the word on it.
+    // A gold button with a deep red inlay, and a small crown; the seat view writes the word under it.
     cairo_arc(cr, 50, 50, 48, 0, 2 * M_PI);
     cairo_pattern_t* gold = cairo_pattern_create_linear(0, 2, 0, 98);
     cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.9, 0.55);
@@ -47,8 +47,6 @@ Image MarkerPainter::PaintBanker(int size) {
     cairo_close_path(cr);
     SetColor(cr, Hex(0xF6D77A));
     cairo_fill(cr);
-    SetColor(cr, Hex(0xFFF4D6));
-    TextCentered(cr, "BANKER", 50, 59, 15, Font::SansCondensed, true, 60);
     return image;
 }
 

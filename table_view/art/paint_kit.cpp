@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Tavrin::Art {
 
@@ -55,24 +56,45 @@ void TextCentered(cairo_t* cr, const char* text, double cx, double cy, double si
 
 void TextOnArc(cairo_t* cr, const char* text, double cx, double cy, double radius, double angle, double size,
                Font font, bool bold, bool inside) {
-    SelectFont(cr, font, bold, size);
-    std::string all(text);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text, &ext);
-    double span = ext.x_advance / radius;
+    // One character at a time, whole UTF-8 sequences; the ideographs of Japanese and Chinese come
+    // from a font that has them.
+    const std::string all(text);
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < all.size();) {
+        const auto lead = static_cast<unsigned char>(all[i]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        glyphs.push_back(all.substr(i, length));
+        i += length;
+    }
+    const auto select = [&](const std::string& glyph) {
+        if (glyph.size() >= 3) {
+            cairo_select_font_face(cr, "Droid Sans Fallback", CAIRO_FONT_SLANT_NORMAL,
+                                   bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, size);
+        } else {
+            SelectFont(cr, font, bold, size);
+        }
+    };
+    const auto advance = [&](const std::string& glyph) {
+        select(glyph);
+        cairo_text_extents_t g;
+        cairo_text_extents(cr, glyph.c_str(), &g);
+        return g.x_advance;
+    };
+    double width = 0;
+    for (const auto& glyph : glyphs)
+        width += advance(glyph);
+    double span = width / radius;
     // Along the top the letters run clockwise; along the bottom (inside) counter-clockwise so
     // that they stay upright.
     double a = inside ? angle + span / 2 : angle - span / 2;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        std::string glyph(1, all[i]);
-        cairo_text_extents_t g;
-        cairo_text_extents(cr, glyph.c_str(), &g);
-        double step = g.x_advance / radius;
+    for (const auto& glyph : glyphs) {
+        double step = advance(glyph) / radius;
         double mid = inside ? a - step / 2 : a + step / 2;
         cairo_save(cr);
         cairo_translate(cr, cx + radius * std::sin(mid), cy - radius * std::cos(mid));
         cairo_rotate(cr, inside ? mid + M_PI : mid);
-        cairo_move_to(cr, -g.x_advance / 2, inside ? size * 0.35 : size * 0.35);
+        cairo_move_to(cr, -step * radius / 2, size * 0.35);
         cairo_show_text(cr, glyph.c_str());
         cairo_restore(cr);
         a = inside ? a - step : a + step;

@@ -26,12 +26,13 @@ namespace {
 using Tavrin::Testing::Adapter;
 using Tavrin::Testing::TestClient;
 
-// Forwards to the real adapter; can lose the confirmation on its way, as a server that goes away
-// right after the purchase would.
+// Forwards to the real adapter; can lose the consume on its way to the server (a server that goes
+// away right after the purchase) or its answer on the way back.
 class FlakyPurchases : public PurchaseService {
   public:
     explicit FlakyPurchases(std::shared_ptr<PurchaseService> inner) : _inner(std::move(inner)) {}
     bool consumeFails = false;
+    bool consumeAnswerLost = false;
     int purchases = 0;
     void GetProducts(Completed<std::vector<PurchaseProduct>> completed) override {
         _inner->GetProducts(std::move(completed));
@@ -44,10 +45,15 @@ class FlakyPurchases : public PurchaseService {
     void GetPending(Completed<std::vector<PurchaseRecord>> completed) override {
         _inner->GetPending(std::move(completed));
     }
-    void Consume(const std::string& transactionId, Completed<bool> completed) override {
+    void Consume(const std::string& transactionId, const ConsumeRequest& request,
+                 Completed<ConsumeResult> completed) override {
+        const BackendError lost{"ConnectionError", "Cannot reach the server."};
         if (consumeFails)
-            return completed(BackendError{"ConnectionError", "Cannot reach the server."}, false);
-        _inner->Consume(transactionId, std::move(completed));
+            return completed(lost, {});
+        if (consumeAnswerLost)
+            return _inner->Consume(transactionId, request,
+                                   [completed, lost](const auto&, const auto&) { completed(lost, {}); });
+        _inner->Consume(transactionId, request, std::move(completed));
     }
 
   private:
@@ -192,24 +198,83 @@ TEST_P(PurchaserTest, CancelledFailedOrLoggedOutPurchasesCreditNothingAndALaterO
     EXPECT_EQ(ResourceManager::Coins(), before + 1000000);
 }
 
+TEST_P(PurchaserTest, BoughtChipsSurviveAGameThatQuitsBeforeItsChipWrite) {
+    TestClient& client = Client();
+    LogIn(client);
+    Engine::World::Scope scope(*client.world);
+    const int before = ResourceManager::Coins();
+    client.backend->holdStatistics = true;  // no chip write of the game lands from here on
+    ASSERT_TRUE(Buy(client, "chips_500k"));
+    EXPECT_EQ(ResourceManager::Coins(), before + 500000);
+    EXPECT_EQ(Rows("consumed = 1"), 1);
+
+    // The game is gone before anything else reached the server; the next log-in reads the chips.
+    LogIn(client);
+    Settle(client);
+    EXPECT_EQ(ResourceManager::Coins(), before + 500000);
+    EXPECT_TRUE(client.world->Prefs().GetString(Purchaser::CREDITED_PURCHASES).empty());
+}
+
+TEST_P(PurchaserTest, AConsumeWhoseAnswerIsLostIsAskedAgainAndCreditedOnce) {
+    TestClient& client = Client();
+    LogIn(client);
+    Engine::World::Scope scope(*client.world);
+    const int before = ResourceManager::Coins();
+    flaky->consumeAnswerLost = true;  // the server credits, the answer never arrives
+    EXPECT_FALSE(Buy(client, "chips_100k"));
+    EXPECT_EQ(Buyer(client).LastError(), Purchaser::ARRIVES_LATER);
+    EXPECT_EQ(Rows("consumed = 1"), 1);
+    EXPECT_EQ(ResourceManager::Coins(), before);
+
+    flaky->consumeAnswerLost = false;
+    Buyer(client).FinishPending();
+    ASSERT_TRUE(RunUntil(client, [&] { return ResourceManager::Coins() == before + 100000; }));
+    // A chip write of the game now cannot take the purchase away again.
+    ResourceManager::EarnCoins(-1000);
+    ASSERT_TRUE(Confirmed(client));
+    LogIn(client);
+    EXPECT_EQ(ResourceManager::Coins(), before + 99000);
+}
+
+TEST_P(PurchaserTest, APurchaseAnOlderVersionCreditedOnTheDeviceIsConsumedWithoutASecondCredit) {
+    TestClient& client = Client();
+    LogIn(client);
+    Engine::World::Scope scope(*client.world);
+    auto& services = _server->GetServices();
+    Tavrin::Services::Session session{client.manager->PlayerId(), ""};
+    const auto made =
+        services.GetStore().Purchase(session, "chips_100k", Tavrin::Services::SandboxOutcome::Purchased);
+    // What that version left behind: the chips on the device, the id marked as credited.
+    ResourceManager::EarnCoins(100000);
+    const int credited = ResourceManager::Coins();
+    client.world->Prefs().SetString(Purchaser::CREDITED_PURCHASES, made[0].transactionId);
+
+    Buyer(client).FinishPending();
+    ASSERT_TRUE(Confirmed(client));
+    EXPECT_EQ(Rows("consumed = 1"), 1);
+    EXPECT_EQ(ResourceManager::Coins(), credited);
+    LogIn(client);
+    EXPECT_EQ(ResourceManager::Coins(), credited);
+}
+
 TEST_P(PurchaserTest, AnUnconfirmedPurchaseIsFinishedAfterTheNextLogInWithoutASecondCredit) {
     TestClient& client = Client();
     LogIn(client);
     Engine::World::Scope scope(*client.world);
     const int before = ResourceManager::Coins();
     flaky->consumeFails = true;  // the server goes away after confirming the purchase
-    ASSERT_TRUE(Buy(client, "chips_100k"));
+    EXPECT_FALSE(Buy(client, "chips_100k"));
+    EXPECT_EQ(Buyer(client).LastError(), Purchaser::ARRIVES_LATER);
     Settle(client);
-    EXPECT_EQ(ResourceManager::Coins(), before + 100000);
+    EXPECT_EQ(ResourceManager::Coins(), before);
     EXPECT_EQ(Rows("consumed = 0"), 1);
-    EXPECT_FALSE(client.world->Prefs().GetString(Purchaser::CREDITED_PURCHASES).empty());
 
     // Back again: the pending purchase, replayed by the store, is finished once.
     flaky->consumeFails = false;
     LogIn(client);
     Buyer(client).FinishPending();
     Buyer(client).FinishPending();
-    ASSERT_TRUE(Confirmed(client));
+    ASSERT_TRUE(RunUntil(client, [&] { return ResourceManager::Coins() == before + 100000; }));
     Settle(client);
     EXPECT_EQ(ResourceManager::Coins(), before + 100000);
     EXPECT_EQ(Rows("consumed = 1"), 1);
@@ -223,16 +288,16 @@ TEST_P(PurchaserTest, APurchaseMadeElsewhereIsCreditedOnceAndAnUnknownProductIsK
     const int before = ResourceManager::Coins();
     // Purchases the store holds from an earlier run that closed before they were credited.
     auto& services = _server->GetServices();
-    Tavrin::Services::SandboxStore store(services.GetStorage(), services.GetTitleData());
+    Tavrin::Services::SandboxStore& store = services.GetStore();
     Tavrin::Services::Session session{client.manager->PlayerId(), ""};
     store.Purchase(session, "chips_500k", Tavrin::Services::SandboxOutcome::Purchased);
     store.Purchase(session, "chips_5m", Tavrin::Services::SandboxOutcome::Purchased);
 
     Buyer(client).FinishPending();
     Buyer(client).FinishPending();  // twice before the first has settled
-    ASSERT_TRUE(RunUntil(client, [&] { return Rows("product_id = 'chips_500k' AND consumed = 1") == 1; }));
-    ASSERT_TRUE(Confirmed(client));
+    ASSERT_TRUE(RunUntil(client, [&] { return ResourceManager::Coins() == before + 500000; }));
     Settle(client);
+    EXPECT_EQ(Rows("product_id = 'chips_500k' AND consumed = 1"), 1);
     EXPECT_EQ(ResourceManager::Coins(), before + 500000);
     EXPECT_EQ(Rows("product_id = 'chips_5m' AND consumed = 0"), 1) << "kept for a run that sells it";
 }

@@ -9,6 +9,8 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/localisation/fixed_text_source.h"
+#include "platform/localisation/text_source.h"
 #include "sessions/game_manager.h"
 #include "table/player_extensions.h"
 #include "table/seat_slots.h"
@@ -20,6 +22,7 @@
 
 namespace {
 
+using Localisation::Language;
 using Tavrin::GamePlayerController;
 using Tavrin::GamePlayStatus;
 using Tavrin::Model::CardRank;
@@ -243,15 +246,40 @@ TEST_F(HumanControllerTest, TheLocalSeatShowsThePlayersNameAndTheRunningTotal) {
     auto* total = root->FindChild("HandTotal");
     ASSERT_NE(total, nullptr);
     EXPECT_TRUE(total->ActiveSelf());
-    EXPECT_EQ(total->FindChild("HandTotalText")->GetComponent<Engine::Text>()->text, "Total 15");
+    EXPECT_EQ(total->FindChild("HandTotalText")->GetComponent<Engine::Text>()->Shown(), "Total 15");
 }
 
-TEST(PlayerUIResultToast, SaysWhatTheRoundBroughtInChips) {
+TEST(PlayerUIResultToast, SaysWhatTheRoundBroughtInChipsAndTheSeatsToastsInThePlayersLanguage) {
     using Tavrin::BetResult;
     using Tavrin::Result;
-    EXPECT_EQ(Tavrin::PlayerUI::ResultToast(BetResult{Result::Win, 300}, 300), "You won 300");
-    EXPECT_EQ(Tavrin::PlayerUI::ResultToast(BetResult{Result::Lost, 0}, 300), "You lost 300");
-    EXPECT_EQ(Tavrin::PlayerUI::ResultToast(BetResult{Result::Push, 300}, 300), "Push: your bet back");
+    Engine::World world;
+    Engine::World::Scope scope(world);
+    auto source = std::make_shared<Localisation::FixedTextSource>(std::map<Language, std::string>{
+        {Language::English, R"({"Bet {0}": "Bet {0}", "Catch {0}": "Catch {0}", "Catch All": "Catch All",
+                                "You won {0}": "You won {0}"})"},
+        {Language::Italian,
+         R"({"Bet {0}": "Punta {0}", "Catch {0}": "Prendi {0}", "Catch All": "Prendi tutti",
+                                "You won {0}": "Hai vinto {0}"})"}});
+    Localisation::TextSource::Install(world, source);
+    auto* label = world.CreateObject("Toast")->AddComponent<Engine::Text>();
+    const auto shown = [&](const std::string& source) {
+        label->text = source;
+        return label->Shown();
+    };
+    EXPECT_EQ(shown(Tavrin::PlayerUI::ResultToast(BetResult{Result::Win, 300}, 300)), "You won 300");
+    EXPECT_EQ(shown(Tavrin::PlayerUI::ResultToast(BetResult{Result::Lost, 0}, 300)), "You lost 300");
+    EXPECT_EQ(shown(Tavrin::PlayerUI::ResultToast(BetResult{Result::Push, 300}, 300)), "Push: your bet back");
+
+    source->SetCurrentLanguage(Language::Italian);
+    struct Case {
+        const char* sent;
+        const char* shown;
+    };
+    for (const Case c :
+         {Case{"Bet 200", "Punta 200"}, Case{"Catch Ann", "Prendi Ann"}, Case{"Catch All", "Prendi tutti"},
+          Case{"Catch {0} Bet 5", "Prendi {0} Bet 5"}, Case{"Bet on it", "Bet on it"}, Case{"Bet ", "Bet "}})
+        EXPECT_EQ(shown(Tavrin::PlayerUI::SeatToastSource(c.sent)), c.shown) << c.sent;
+    EXPECT_EQ(shown(Tavrin::PlayerUI::ResultToast(BetResult{Result::Win, 300}, 300)), "Hai vinto 300");
 }
 
 TEST_F(HumanControllerTest, TheBankerCatchesAStandingPlayerWithItsTile) {

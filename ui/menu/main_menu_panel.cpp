@@ -46,12 +46,18 @@ HomeState& Home() {
     return Engine::World::RequireCurrent().GetOrCreate<HomeState>();
 }
 
+// The offline line's source: shown in the current language, written to the log in English.
 std::string OfflineLine() {
     BackendManager* backend = BackendManager::Instance();
-    const std::string server = backend && !backend->ServerName().empty()
-                                   ? backend->ServerName()
-                                   : Localisation::Localised(Engine::World::RequireCurrent(), "the server");
-    return Localisation::LocalisedFormat("Offline: cannot reach {0}", server);
+    if (!backend || backend->ServerName().empty())
+        return "Offline: cannot reach the server";
+    return Localisation::FormattedSource("Offline: cannot reach {0}", backend->ServerName());
+}
+
+std::string OfflineLogLine() {
+    BackendManager* backend = BackendManager::Instance();
+    return "Offline: cannot reach " +
+           (backend && !backend->ServerName().empty() ? backend->ServerName() : std::string("the server"));
 }
 
 // Shows a panel of the menu unless it is missing or already up (a second press while it is
@@ -231,7 +237,7 @@ void MainMenuPanel::NoteLogInResult(const std::optional<BackendError>& error) {
     HomeState& home = GetWorld().GetOrCreate<HomeState>();
     if (error && error->error == "ConnectionError") {
         if (!home.offline)
-            GetWorld().GetLog().Write(OfflineLine());
+            GetWorld().GetLog().Write(OfflineLogLine());
         home.offline = true;
         ShowOffline();
         return;

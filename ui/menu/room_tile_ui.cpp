@@ -26,5 +26,5 @@ void RoomTileUI::Start() {
         name->text = room->Name();
     if (auto* chips = _chipsTxt.Get())
         chips->text =
-            Localisation::LocalisedFormat("{0} chips", CodeExtensions::ToShortString(room->Chips()));
+            Localisation::FormattedSource("{0} chips", CodeExtensions::ToShortString(room->Chips()));
 }

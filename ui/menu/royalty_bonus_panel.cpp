@@ -78,7 +78,7 @@ void RoyaltyBonusPanel::Refresh() {
 }
 
 std::string RoyaltyBonusPanel::DayCompleteText(int day) {
-    return Localisation::LocalisedFormat("Day {0} complete: reward tomorrow", std::to_string(day));
+    return Localisation::FormattedSource("Day {0} complete: reward tomorrow", std::to_string(day));
 }
 
 void RoyaltyBonusPanel::OnClickCollect() {

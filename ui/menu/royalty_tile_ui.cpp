@@ -35,7 +35,7 @@ void RoyaltyTileUI::SetActive(bool active) {
 
 void RoyaltyTileUI::SetMViewModel(const ViewModel& model) {
     if (auto* day = _dayTxt.Get())
-        day->text = Localisation::LocalisedFormat("Day {0}", std::to_string(model.Day));
+        day->text = Localisation::FormattedSource("Day {0}", std::to_string(model.Day));
     if (auto* threshold = _thresholdTxt.Get())
         threshold->text = CodeExtensions::ToShortString(model.CollectChips);
     SetActive(model.DayComplete);

@@ -68,7 +68,7 @@ void StorePanel::TileUIOnClicked(StoreTileUI* tile) {
         panel->_answeredAt[id] = panel->GetWorld().GetClock().UnscaledTime();
         if (success)
             panel->SetStatus(
-                Localisation::LocalisedFormat("+{0} chips. Thank you!", CodeExtensions::ToShortString(value)),
+                Localisation::FormattedSource("+{0} chips. Thank you!", CodeExtensions::ToShortString(value)),
                 false);
         else
             panel->SetStatus(FailureText(), true);

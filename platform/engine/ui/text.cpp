@@ -35,7 +35,39 @@ const std::string& Text::Shown() const {
     if (!localise || text.empty())
         return text;
     const auto* translation = GetWorld().Find<TextTranslation>();
-    return translation && translation->translate ? translation->translate(text) : text;
+    const auto mark = text.find(TextTranslation::VALUE_MARK);
+    if (mark == std::string::npos)
+        return translation && translation->translate ? translation->translate(text) : text;
+    const std::string pattern = text.substr(0, mark);
+    _formatted = TextTranslation::Filled(
+        translation && translation->translate ? translation->translate(pattern) : pattern, text);
+    return _formatted;
+}
+
+std::string TextTranslation::Filled(std::string shownPattern, const std::string& source) {
+    std::vector<std::string> values;
+    for (std::size_t mark = source.find(VALUE_MARK); mark != std::string::npos;) {
+        const std::size_t next = source.find(VALUE_MARK, mark + 1);
+        values.push_back(
+            source.substr(mark + 1, next == std::string::npos ? std::string::npos : next - mark - 1));
+        mark = next;
+    }
+    // One pass over the pattern, so that a value holding "{1}" (a name) stays as written.
+    std::string shown;
+    for (std::size_t i = 0; i < shownPattern.size(); ++i) {
+        const std::size_t close = shownPattern[i] == '{' ? shownPattern.find('}', i) : std::string::npos;
+        if (close != std::string::npos && close > i + 1 && close - i <= 3 &&
+            shownPattern.find_first_not_of("0123456789", i + 1) == close) {
+            const std::size_t index = std::stoul(shownPattern.substr(i + 1, close - i - 1));
+            if (index < values.size()) {
+                shown += values[index];
+                i = close;
+                continue;
+            }
+        }
+        shown += shownPattern[i];
+    }
+    return shown;
 }
 
 float Text::FittedSize(Renderer& renderer, float width, float height) {

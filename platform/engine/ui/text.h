@@ -52,6 +52,7 @@ class Text : public Graphic {
   private:
     const std::vector<std::string>& LayoutAt(Renderer& renderer, float width, float size);
 
+    mutable std::string _formatted;  // Shown() of a source with a value
     std::vector<std::string> _lines;
     std::string _laidText;
     float _laidWidth = -1, _laidSize = -1, _laidScale = 0;

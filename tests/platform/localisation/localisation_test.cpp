@@ -121,6 +121,33 @@ TEST(TextSource, ChangingTheLanguageRaisesTheEventOnceAndRelabelsTexts) {
     EXPECT_EQ(label->Shown(), "Close");
 }
 
+// A text with values shows its pattern in the language of the moment, without being set again.
+TEST(TextSource, AFormattedTextFollowsALanguageChangeAtOnce) {
+    Engine::World world;
+    Engine::World::Scope scope(world);
+    auto source = std::make_shared<Localisation::FixedTextSource>(std::map<Language, std::string>{
+        {Language::English,
+         R"({"Day {0}": "Day {0}", "{0} is Invited to {1} Table": "{0} is Invited to {1} Table",
+                                "Total {0}": "Total {0}"})"},
+        {Language::Chinese,
+         R"({"Day {0}": "第{0}天", "{0} is Invited to {1} Table": "{0} 邀请你加入 {1} 牌桌"})"}});
+    Localisation::TextSource::Install(world, source);
+    auto* day = world.CreateObject("Day")->AddComponent<Engine::Text>();
+    day->text = Localisation::FormattedSource("Day {0}", "3");
+    auto* invitation = world.CreateObject("Invitation")->AddComponent<Engine::Text>();
+    invitation->text = Localisation::FormattedSource("{0} is Invited to {1} Table",
+                                                     std::vector<std::string>{"Ann {1}", "Gold"});
+    auto* missing = world.CreateObject("Missing")->AddComponent<Engine::Text>();
+    missing->text = Localisation::FormattedSource("Total {0}", "15");
+    EXPECT_EQ(day->Shown(), "Day 3");
+    EXPECT_EQ(invitation->Shown(), "Ann {1} is Invited to Gold Table") << "a value is not a pattern";
+
+    source->SetCurrentLanguage(Language::Chinese);
+    EXPECT_EQ(day->Shown(), "第3天");
+    EXPECT_EQ(invitation->Shown(), "Ann {1} 邀请你加入 Gold 牌桌");
+    EXPECT_EQ(missing->Shown(), "Total 15");
+}
+
 TEST(LanguageManager, TheChosenLanguageIsKeptForTheNextRun) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("tavrin-lang-" + std::to_string(std::random_device{}()));

@@ -214,7 +214,7 @@ TEST_P(HomeScreenTest, ARoomAsksForItsChipsAndOffersTheStoreWhenShort) {
     EXPECT_EQ(Tile(1)->RoomId(), "room_2");
     EXPECT_EQ(Find("MainMenu/RoomSelectionPanel/Window/RoomTile_room_2/ChipsTxt")
                   ->GetComponent<Engine::Text>()
-                  ->text,
+                  ->Shown(),
               "20 K chips");
 
     ClickObject(Tile(1)->GetGameObject());  // exactly the 20000 it asks

@@ -378,7 +378,7 @@ TEST_P(LogInPanelsTest, AnUnreachableServerIsShownQuietlyAndTheAutomaticLogInRet
     Settle(*client);
     auto* line = Find("MainMenu/OfflineTxt")->GetComponent<Engine::Text>();
     ASSERT_TRUE(RunUntil(*client, [line] { return line->GetGameObject().ActiveSelf(); }));
-    EXPECT_EQ(line->text, "Offline: cannot reach tavrin.example:48210");
+    EXPECT_EQ(line->Shown(), "Offline: cannot reach tavrin.example:48210");
     EXPECT_NE(line->color.r, Menu::FormPanel::ERROR_COLOR.r) << "a quiet line, not an error";
     EXPECT_TRUE(Hidden(SharedUIManager::ProgressPanel()))
         << "the busy indicator does not wait for the server";
@@ -429,7 +429,7 @@ TEST_P(LogInPanelsTest, APanelLogInThatCannotReachTheServerShowsTheLineButRetrie
     Click("MainMenu/LogInAsGuestPanel/Window/LogInButton");
     auto* line = Find("MainMenu/OfflineTxt")->GetComponent<Engine::Text>();
     ASSERT_TRUE(RunUntil(*client, [line] { return line->GetGameObject().ActiveSelf(); }));
-    EXPECT_EQ(line->text, "Offline: cannot reach tavrin.example:48210");
+    EXPECT_EQ(line->Shown(), "Offline: cannot reach tavrin.example:48210");
     const auto calls = service.calls.size();
     for (int frame = 0; frame < 1300; ++frame)
         world.Tick(0.1);

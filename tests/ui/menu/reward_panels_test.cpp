@@ -171,7 +171,7 @@ TEST_P(RewardCollectTest, TheRoyaltyLadderShowsEachDayAndPaysOnce) {
         EXPECT_EQ(tile.MViewModel().RewardAvailable, rows[p].available) << "day " << p + 1;
         EXPECT_EQ(TextOf(tile, "RewardTxt")->text, rows[p].reward) << "day " << p + 1;
         EXPECT_FLOAT_EQ(tile.GetGameObject().GetComponent<Engine::CanvasGroup>()->alpha, rows[p].alpha);
-        EXPECT_EQ(TextOf(tile, "DayTxt")->text, "Day " + std::to_string(p + 1));
+        EXPECT_EQ(TextOf(tile, "DayTxt")->Shown(), "Day " + std::to_string(p + 1));
     }
 
     const int before = ResourceManager::Coins();

@@ -101,7 +101,7 @@ TEST_P(StorePanelTest, ADoubleTapBuysOnceAndAFailureIsShownInRed) {
     ASSERT_TRUE(RunUntil(*client, [&] { return !panel->Buying("chips_100k"); }));
     Settle(*client);
     EXPECT_EQ(ResourceManager::Coins(), before + 100000);
-    EXPECT_EQ(status->text, "+100 K chips. Thank you!");
+    EXPECT_EQ(status->Shown(), "+100 K chips. Thank you!");
 
     // The rest of a double click that came after a fast answer buys nothing either.
     first->OnPointerClick();

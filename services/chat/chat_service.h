@@ -26,8 +26,8 @@ class RealtimeTokens;
 // transport (or the in-process chat hub).
 class ChatService {
   public:
-    using SessionId = std::uint64_t;
-    using Frame = std::shared_ptr<const std::string>;
+    using SessionId = SessionOutbox::SessionId;
+    using Frame = SessionOutbox::Frame;
     // The ids on a player's friends list (as the backend returns it); called on connect and on
     // every friends registration, so a friend accepted meanwhile is seen.
     using FriendsLookup = std::function<std::vector<std::string>(const std::string& playerId)>;

@@ -24,8 +24,8 @@ namespace Tavrin::Services {
 // the in-process push hub).
 class PushTopic {
   public:
-    using SessionId = std::uint64_t;
-    using Frame = std::shared_ptr<const std::string>;
+    using SessionId = SessionOutbox::SessionId;
+    using Frame = SessionOutbox::Frame;
 
     explicit PushTopic(PushConfig config);
     ~PushTopic();

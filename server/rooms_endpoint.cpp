@@ -51,7 +51,8 @@ std::string_view PeekOp(std::string_view frame) {
 }
 
 bool ChoosesRoom(std::string_view op) {
-    return op == "connect" || op == "join" || op == "joinRandom" || op == "create";
+    return op == "connect" || op == "join" || op == "joinRandom" || op == "joinRandomOrCreate" ||
+           op == "create";
 }
 
 std::int64_t SteadyMs() {
@@ -63,8 +64,9 @@ std::int64_t SteadyMs() {
 }  // namespace
 
 struct RoomsEndpoint::Node {
-    Node(const Services::RealtimeTokens& tokens, Services::RelayConfig config)
-        : relay(tokens, std::move(config)) {}
+    Node(const Services::RealtimeTokens& tokens, Services::RelayConfig config,
+         std::shared_ptr<Services::RoomQuota> quota)
+        : relay(tokens, std::move(config), std::move(quota)) {}
     std::mutex mutex;
     RoomRelay relay;
     std::unordered_map<RoomRelay::SessionId, std::shared_ptr<RealtimeConnection>> links;
@@ -99,13 +101,14 @@ RoomsEndpoint::RoomsEndpoint(const Services::RealtimeTokens& tokens, RelayOption
                             ? _options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::random_device entropy;
+    auto quota = std::make_shared<Services::RoomQuota>(_options.relay.maxRoomsPerPlayer);
     for (int i = 0; i < threads; ++i) {
         Services::RelayConfig config = _options.relay;
         if (!config.nowMs)
             config.nowMs = SteadyMs;
         config.seed =
             (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy() ^ static_cast<std::uint64_t>(i);
-        _nodes.push_back(std::make_unique<Node>(_tokens, std::move(config)));
+        _nodes.push_back(std::make_unique<Node>(_tokens, std::move(config), quota));
         _workers.push_back(std::make_unique<Worker>());
         _workers.back()->index = i;
     }
@@ -289,8 +292,12 @@ int RoomsEndpoint::ChooseNode(const Client& client, std::string_view op, std::st
     }
     if (!lobbyClient)
         return client.node;
+    // A random join looks on every node; the combined step makes its room on the client's own
+    // node when none matches. The lobby lock held meanwhile keeps both atomic across nodes.
     const json expected = message.value("expected", json::object());
-    const int maxPlayers = Services::RelayFrame::Int(message, "maxPlayers").value_or(0);
+    const int maxPlayers =
+        Services::RelayFrame::Int(message, op == "joinRandom" ? "maxPlayers" : "expectedMaxPlayers")
+            .value_or(0);
     return first([&](const RoomRelay& relay) {
         return relay.HasRandomMatch(lobbyClient->version, expected, maxPlayers);
     });

@@ -186,6 +186,10 @@ std::string PlayerUI::ChatText() const {
     return _chatMessageText ? _chatMessageText->text : std::string{};
 }
 
+std::string PlayerUI::ToastText() const {
+    return _toastTxt ? _toastTxt->text : std::string{};
+}
+
 void PlayerUI::Update() {
     auto* seat = Player();
     if (!seat) {
@@ -223,10 +227,10 @@ void PlayerUI::NoticeResult() {
         // The win has its own sound from the seat; the local player hears a loss here, once.
         if (seat->BetResult() && seat->BetResult()->result == Result::Lost)
             TableSounds::Play(GetWorld(), Sound::SoundEffect::Lose, 0.8f);
-        // What the round brought, in chips: the banker's from its balance, which every
+        // What the round brought, in chips: the banker's from what it holds, which every
         // settlement of the round moved; a player's from its own result.
         if (seat->IsBanker()) {
-            const int change = seat->PlayerBalance() - _balanceAtRoundStart;
+            const int change = BankerWorth() - _balanceAtRoundStart;
             OnToastShow(change > 0   ? Localisation::LocalisedFormat("You won {0}", std::to_string(change))
                         : change < 0 ? Localisation::LocalisedFormat("You lost {0}", std::to_string(-change))
                                      : "No chips won or lost",
@@ -236,6 +240,16 @@ void PlayerUI::NoticeResult() {
         }
     }
     _resultSounded = true;
+}
+
+// A banker's balance drops by every bet it matches while bets are taken and gets the matched chips
+// back with its wins, so what it holds is its balance and the bets still open against it.
+int PlayerUI::BankerWorth() const {
+    auto* seat = Player();
+    if (!seat)
+        return 0;
+    auto* banker = Banker::Instance(GetWorld());
+    return seat->PlayerBalance() + (seat->IsBanker() && banker ? banker->TotalCurrentBet() : 0);
 }
 
 std::string PlayerUI::ResultToast(const BetResult& result, int bet) {
@@ -350,7 +364,7 @@ void PlayerUI::UpdateUI() {
             _playerBalanceText->text = std::to_string(seat->PlayerBalance());
         if (R == PlayerRoundStatus::None || R == PlayerRoundStatus::Waiting ||
             R == PlayerRoundStatus::Betting)
-            _balanceAtRoundStart = seat->PlayerBalance();
+            _balanceAtRoundStart = BankerWorth();
         const int bet = seat->IsBanker() && banker ? banker->TotalCurrentBet() : seat->BetAmount();
         if (_playerBetText)
             _playerBetText->text = bet != 0 ? std::to_string(bet) : "";

@@ -84,6 +84,7 @@ class PlayerUI : public Engine::Component {
     float Opacity() const;
     bool ChatShowing() const;
     std::string ChatText() const;
+    std::string ToastText() const;
 
   protected:
     void Awake() override;
@@ -97,6 +98,7 @@ class PlayerUI : public Engine::Component {
     void PickPlaceholder();
     void OnGotMessage(const std::string& text);
     void NoticeResult();
+    int BankerWorth() const;
     void UpdateHandTotal();
     Engine::Task Fade(float target, float rate);
     Engine::Task ChatBubble(std::string text);
@@ -131,7 +133,7 @@ class PlayerUI : public Engine::Component {
     bool _firstBubble = true;
     bool _photoFromUrl = false;
     bool _resultSounded = false;
-    int _balanceAtRoundStart = 0;  // of the local banker, for its result
+    int _balanceAtRoundStart = 0;  // what the local banker held, for its result
     Engine::Subscription _connected;
     Engine::Subscription _gotMessage;
 };

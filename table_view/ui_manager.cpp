@@ -63,10 +63,8 @@ void UIManager::OnStateChanged() {
         case LevelManager::State::Waiting:
             ShowToast("Waiting For Players!", -1);
             break;
-        case LevelManager::State::Starting:
-            ShowToast(CountdownText(), -1);
-            break;
         case LevelManager::State::None:
+        case LevelManager::State::Starting:  // the countdown follows in Update
         case LevelManager::State::Playing:
         case LevelManager::State::Over:
             break;
@@ -78,8 +76,15 @@ void UIManager::Update() {
     if (!level)
         return;
     SetLevelManagerState(level->CurrentState());
-    if (_levelManagerState == LevelManager::State::Starting && _toastTxt)
-        _toastTxt->text = CountdownText();
+    if (_levelManagerState == LevelManager::State::Starting && _toastTxt) {
+        // Before the countdown reaches this client, and at its very end, there is nothing to say:
+        // no empty plate.
+        const std::string countdown = CountdownText();
+        if (countdown.empty())
+            HideToast();
+        else if (!ToastShowing() || _toastTxt->text != countdown)
+            ShowToast(countdown, -1);
+    }
 
     Player* mine = level->MyPlayer();
     if (!mine)

@@ -118,14 +118,30 @@ void RelayRooms::JoinRoom(const std::string& name) {
     Transmit(json{{"op", "join"}, {"room", name}});
 }
 
+namespace {
+
+json CreateFrame(const std::string& op, const std::string& name, const RoomOptions& options) {
+    return json{{"op", op},
+                {"room", name},
+                {"maxPlayers", options.MaxPlayers},
+                {"props", ToJson(options.CustomRoomProperties)},
+                {"lobbyKeys", options.CustomRoomPropertiesForLobby},
+                {"visible", options.IsVisible},
+                {"open", options.IsOpen}};
+}
+
+}  // namespace
+
+void RelayRooms::JoinRandomOrCreateRoom(const RoomHashtable& expectedProperties, int expectedMaxPlayers,
+                                        const RoomOptions& options) {
+    json frame = CreateFrame("joinRandomOrCreate", "", options);
+    frame["expected"] = ToJson(expectedProperties);
+    frame["expectedMaxPlayers"] = expectedMaxPlayers;
+    Transmit(frame);
+}
+
 void RelayRooms::CreateRoom(const std::string& name, const RoomOptions& options) {
-    Transmit(json{{"op", "create"},
-                  {"room", name},
-                  {"maxPlayers", options.MaxPlayers},
-                  {"props", ToJson(options.CustomRoomProperties)},
-                  {"lobbyKeys", options.CustomRoomPropertiesForLobby},
-                  {"visible", options.IsVisible},
-                  {"open", options.IsOpen}});
+    Transmit(CreateFrame("create", name, options));
 }
 
 void RelayRooms::LeaveRoom() {

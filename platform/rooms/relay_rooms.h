@@ -38,6 +38,8 @@ class RelayRooms : public RoomService {
     bool InRoom() const override { return _inRoom; }
     const std::string& RoomName() const override { return _roomName; }
     void JoinRandomRoom(const RoomHashtable& expectedProperties, int expectedMaxPlayers) override;
+    void JoinRandomOrCreateRoom(const RoomHashtable& expectedProperties, int expectedMaxPlayers,
+                                const RoomOptions& options) override;
     void JoinRoom(const std::string& name) override;
     void CreateRoom(const std::string& name, const RoomOptions& options) override;
     void LeaveRoom() override;

@@ -53,6 +53,15 @@ class RoomService {
     virtual const std::string& RoomName() const = 0;
     // An open, visible room whose listed properties hold these values and with a free place.
     virtual void JoinRandomRoom(const RoomHashtable& expectedProperties, int expectedMaxPlayers) = 0;
+    // The same, or when no room matches, a new room made with `options` in the same step, so that
+    // two clients looking at once meet in one room instead of each making its own. The outcome is
+    // that of a join (or of a creation, with OnCreatedRoom first). A service without the combined
+    // step joins at random, and the caller creates on OnJoinRandomFailed.
+    virtual void JoinRandomOrCreateRoom(const RoomHashtable& expectedProperties, int expectedMaxPlayers,
+                                        const RoomOptions& options) {
+        (void)options;
+        JoinRandomRoom(expectedProperties, expectedMaxPlayers);
+    }
     virtual void JoinRoom(const std::string& name) = 0;
     // An empty name lets the service make one up.
     virtual void CreateRoom(const std::string& name, const RoomOptions& options) = 0;

@@ -12,6 +12,9 @@
 //   {"op":"join","room":NAME}
 //   {"op":"create","room":NAME or "","maxPlayers":N,"props":{...},"lobbyKeys":[KEY...],
 //    "visible":BOOL,"open":BOOL}
+//   {"op":"joinRandomOrCreate","expected":{...},"expectedMaxPlayers":N, and the fields of
+//    "create" but "room"}   a random join, or a new room when none matches, in one step; its
+//    failures come as those of "create"
 //   {"op":"leave"}
 //   {"op":"setRoom","props":{...}}
 //   {"op":"instantiate","view":V,"template":NAME}  V = actor * 1000 + n, n in 1..999

@@ -36,8 +36,11 @@ json PlayerJson(const RelayRoom::Player& player) {
 
 }  // namespace
 
-RoomRelay::RoomRelay(const RealtimeTokens& tokens, RelayConfig config)
-    : _tokens(tokens), _config(std::move(config)), _names(_config.seed) {}
+RoomRelay::RoomRelay(const RealtimeTokens& tokens, RelayConfig config, std::shared_ptr<RoomQuota> quota)
+    : _tokens(tokens),
+      _config(std::move(config)),
+      _names(_config.seed),
+      _quota(quota ? std::move(quota) : std::make_shared<RoomQuota>(_config.maxRoomsPerPlayer)) {}
 
 RoomRelay::~RoomRelay() = default;
 
@@ -106,6 +109,8 @@ void RoomRelay::Handle(Session& session, const json& message) {
         return OnSetPlayer(session, message);
     if (op == "joinRandom")
         return OnJoinRandom(session, message);
+    if (op == "joinRandomOrCreate")
+        return OnJoinRandomOrCreate(session, message);
     if (op == "join")
         return OnJoin(session, message);
     if (op == "create")
@@ -199,18 +204,39 @@ void RoomRelay::OnSetPlayer(Session& session, const json& message) {
     }
 }
 
+RelayRoom* RoomRelay::RandomMatch(const std::string& version, const json& expected, int maxPlayers) const {
+    // The oldest matching room first, so that rooms fill up before new ones are made.
+    for (RelayRoom* room : _roomOrder)
+        if (room->MatchesRandomJoin(version, expected, maxPlayers))
+            return room;
+    return nullptr;
+}
+
 void RoomRelay::OnJoinRandom(Session& session, const json& message) {
     if (RoomOf(session))
         return JoinFailed(session, "joinRandom", Protocol::OPERATION_NOT_ALLOWED, "Already in a room");
     const json expected = message.value("expected", json::object());
-    const int maxPlayers = Int(message, "maxPlayers").value_or(0);
     if (!ValidProps(expected, false))
         return Error(session, "BadMessage", "joinRandom needs a property table");
-    // The oldest matching room first, so that rooms fill up before new ones are made.
-    for (RelayRoom* room : _roomOrder)
-        if (room->MatchesRandomJoin(session.version, expected, maxPlayers))
-            return Enter(session, *room, false);
+    if (RelayRoom* room = RandomMatch(session.version, expected, Int(message, "maxPlayers").value_or(0)))
+        return Enter(session, *room, false);
     JoinFailed(session, "joinRandom", Protocol::NO_MATCH_FOUND, "No match found");
+}
+
+// One step, so that no other client can make a matching room between a failed random join and
+// the creation that follows it. A failure is reported as the creation's.
+void RoomRelay::OnJoinRandomOrCreate(Session& session, const json& message) {
+    if (RoomOf(session))
+        return JoinFailed(session, "create", Protocol::OPERATION_NOT_ALLOWED, "Already in a room");
+    const json expected = message.value("expected", json::object());
+    if (!ValidProps(expected, false))
+        return Error(session, "BadMessage", "joinRandomOrCreate needs a property table");
+    if (RelayRoom* room =
+            RandomMatch(session.version, expected, Int(message, "expectedMaxPlayers").value_or(0)))
+        return Enter(session, *room, false);
+    json create = message;
+    create["room"] = "";
+    OnCreate(session, create);
 }
 
 void RoomRelay::OnJoin(Session& session, const json& message) {
@@ -242,10 +268,6 @@ void RoomRelay::OnCreate(Session& session, const json& message) {
         return Error(session, "BadMessage", "create needs a property table and a list of lobby keys");
     if (RoomOf(session))
         return JoinFailed(session, "create", Protocol::OPERATION_NOT_ALLOWED, "Already in a room");
-    if (auto made = _madeBy.find(session.playerId);
-        made != _madeBy.end() && made->second >= _config.maxRoomsPerPlayer)
-        return JoinFailed(session, "create", Protocol::OPERATION_NOT_ALLOWED,
-                          "Too many rooms made by this player");
     if (RelayFrame::Serialise(props)->size() > _config.maxRoomPropertyBytes)
         return Error(session, "TooManyProperties", "The room properties are too large");
     if (name->empty())
@@ -253,6 +275,10 @@ void RoomRelay::OnCreate(Session& session, const json& message) {
     else if (_rooms.contains(*name))
         return JoinFailed(session, "create", Protocol::GAME_ID_ALREADY_EXISTS,
                           "A game with this name already exists");
+    // The last check: a room counted is a room made.
+    if (!_quota->TryTake(session.playerId))
+        return JoinFailed(session, "create", Protocol::OPERATION_NOT_ALLOWED,
+                          "Too many rooms made by this player");
     int maxPlayers = Int(message, "maxPlayers").value_or(0);
     if (maxPlayers <= 0 || maxPlayers > _config.roomCapacityLimit)
         maxPlayers = _config.roomCapacityLimit;
@@ -263,7 +289,6 @@ void RoomRelay::OnCreate(Session& session, const json& message) {
     for (const json& key : lobbyKeys)
         room->lobbyKeys.insert(key.get<std::string>());
     room->maker = session.playerId;
-    ++_madeBy[session.playerId];
     RelayRoom& made = *room;
     _rooms.emplace(*name, std::move(room));
     _roomOrder.push_back(&made);
@@ -458,8 +483,7 @@ void RoomRelay::Depart(RelayRoom& room, int actor) {
     room.Remove(actor);
     Broadcast(room, json{{"ev", "playerLeft"}, {"actor", actor}});
     if (room.Empty()) {
-        if (auto made = _madeBy.find(room.maker); made != _madeBy.end() && --made->second <= 0)
-            _madeBy.erase(made);
+        _quota->GiveBack(room.maker);
         std::erase(_roomOrder, &room);
         _rooms.erase(room.Name());
         return;
@@ -545,11 +569,7 @@ bool RoomRelay::Knows(const std::string& playerId) const {
 }
 
 bool RoomRelay::HasRandomMatch(const std::string& version, const json& expected, int maxPlayers) const {
-    if (!ValidProps(expected, false))
-        return false;
-    return std::any_of(_roomOrder.begin(), _roomOrder.end(), [&](const RelayRoom* room) {
-        return room->MatchesRandomJoin(version, expected, maxPlayers);
-    });
+    return ValidProps(expected, false) && RandomMatch(version, expected, maxPlayers) != nullptr;
 }
 
 bool RoomRelay::Ended(SessionId id) const {

@@ -14,6 +14,7 @@
 #include "services/rooms/message_rate_limiter.h"
 #include "services/rooms/relay_config.h"
 #include "services/rooms/relay_room.h"
+#include "services/rooms/room_quota.h"
 #include "services/session_outbox.h"
 
 namespace Tavrin::Services {
@@ -31,7 +32,9 @@ class RoomRelay {
     using SessionId = RelayRoom::SessionId;
     using Frame = RelayRoom::Frame;
 
-    RoomRelay(const RealtimeTokens& tokens, RelayConfig config);
+    // `quota`: shared by the nodes of one server, so that the rooms a player makes are counted
+    // across all of them; without one the relay counts on its own.
+    RoomRelay(const RealtimeTokens& tokens, RelayConfig config, std::shared_ptr<RoomQuota> quota = nullptr);
     ~RoomRelay();
 
     SessionId Open();
@@ -88,7 +91,9 @@ class RoomRelay {
     void OnConnect(Session& session, const nlohmann::json& message);
     void OnSetName(Session& session, const nlohmann::json& message);
     void OnSetPlayer(Session& session, const nlohmann::json& message);
+    RelayRoom* RandomMatch(const std::string& version, const nlohmann::json& expected, int maxPlayers) const;
     void OnJoinRandom(Session& session, const nlohmann::json& message);
+    void OnJoinRandomOrCreate(Session& session, const nlohmann::json& message);
     void OnJoin(Session& session, const nlohmann::json& message);
     void OnCreate(Session& session, const nlohmann::json& message);
     void OnSetRoom(Session& session, const nlohmann::json& message);
@@ -141,7 +146,7 @@ class RoomRelay {
     };
     std::unordered_multimap<std::string, HeldSeat> _held;
     // The live rooms each player has made.
-    std::unordered_map<std::string, int> _madeBy;
+    std::shared_ptr<RoomQuota> _quota;
 };
 
 }  // namespace Tavrin::Services

@@ -202,22 +202,24 @@ Engine::Task LevelManager::ConnectTheGame() {
     if (rooms->InRoom())
         co_return;
     if (_loadGameData.ExpectRoomId.empty())
-        rooms->JoinRandomRoom({{std::string(Keys::RoomInfo.name.text), _loadGameData.RoomInfoId}},
-                              MAX_PLAYERS);
+        rooms->JoinRandomOrCreateRoom({{std::string(Keys::RoomInfo.name.text), _loadGameData.RoomInfoId}},
+                                      MAX_PLAYERS, NewRoomOptions());
     else
         rooms->JoinRoom(_loadGameData.ExpectRoomId);
 }
 
-void LevelManager::CreateRoom() {
-    auto* rooms = RoomService();
-    if (!rooms)
-        return;
+Rooms::RoomOptions LevelManager::NewRoomOptions() const {
     Rooms::RoomOptions options;
     options.MaxPlayers = MAX_PLAYERS;
     const std::string key(Keys::RoomInfo.name.text);
     options.CustomRoomProperties = {{key, _loadGameData.RoomInfoId}};
     options.CustomRoomPropertiesForLobby = {key};
-    rooms->CreateRoom("", options);
+    return options;
+}
+
+void LevelManager::CreateRoom() {
+    if (auto* rooms = RoomService())
+        rooms->CreateRoom("", NewRoomOptions());
 }
 
 void LevelManager::OnJoinRandomFailed(int, const std::string&) {

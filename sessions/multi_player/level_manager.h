@@ -9,6 +9,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/task.h"
+#include "platform/rooms/room_options.h"
 #include "sessions/connection_state.h"
 #include "sessions/level_manager.h"
 #include "sessions/load_game_data.h"
@@ -71,6 +72,7 @@ class LevelManager : public Tavrin::LevelManager {
     // Raised after every change of any controller's connection state in the world.
     static Engine::Event<ConnectionState>& ConnectionStateChanged(Engine::World& world);
     Engine::Task ConnectTheGame();
+    Rooms::RoomOptions NewRoomOptions() const;
     void CreateRoom();
     // Leaves the room this table is in and opens the table of the invitation instead.
     static void AcceptInvitation(Engine::World& world, const LoadGameData& invited);

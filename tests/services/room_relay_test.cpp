@@ -350,6 +350,32 @@ TEST_F(RelayTest, RandomJoinMatchesOnlyListedOpenVisibleRoomsWithAFreePlace) {
     EXPECT_EQ(guest.Last("joinFailed")["code"], RelayProtocol::NO_MATCH_FOUND) << "the room is full";
 }
 
+TEST_F(RelayTest, JoinRandomOrCreateMakesOneRoomForClientsThatLookAtOnce) {
+    const auto lookFor = [](const std::string& room) {
+        return json{{"op", "joinRandomOrCreate"},    {"expected", {{"RoomInfo", room}}},
+                    {"expectedMaxPlayers", 5},       {"maxPlayers", 5},
+                    {"props", {{"RoomInfo", room}}}, {"lobbyKeys", {"RoomInfo"}}};
+    };
+    auto& a = Connect("pa");
+    auto& b = Connect("pb");
+    auto& c = Connect("pc");
+    a.Send(lookFor("room_1"));
+    b.Send(lookFor("room_1"));
+    c.Send(lookFor("room_2"));
+    const json joinedA = a.Last("joined"), joinedB = b.Last("joined"), joinedC = c.Last("joined");
+    EXPECT_EQ(joinedA["created"], true);
+    EXPECT_EQ(joinedB["created"], false);
+    EXPECT_EQ(joinedB["room"], joinedA["room"]) << "the second found the first one's room";
+    EXPECT_EQ(joinedC["created"], true) << "another table kind gets a room of its own";
+    EXPECT_NE(joinedC["room"], joinedA["room"]);
+
+    b.Send(lookFor("room_1"));
+    EXPECT_EQ(b.Last("joinFailed")["op"], "create") << "already in a room";
+    auto& d = Connect("pd");
+    d.Send({{"op", "joinRandomOrCreate"}, {"expected", "room_1"}});
+    EXPECT_EQ(d.Last("error")["error"], "BadMessage");
+}
+
 TEST_F(RelayTest, ADroppedClientGetsItsSeatBackWithinTheGraceTime) {
     auto& a = Host("pa", "room_1");
     auto& b = Connect("pb");
@@ -477,9 +503,11 @@ TEST_F(RelayTest, RoomPropertiesStayWithinTheirByteBudget) {
     EXPECT_EQ(relay->RoomCount(), 1u);
 }
 
-TEST_F(RelayTest, APlayerKeepsOnlySoManyLiveRoomsMade) {
+TEST_F(RelayTest, APlayerKeepsOnlySoManyLiveRoomsMadeOnAllNodesTogether) {
     relayConfig.maxRoomsPerPlayer = 1;
-    relay = std::make_unique<RoomRelay>(*tokens, relayConfig);
+    auto quota = std::make_shared<RoomQuota>(relayConfig.maxRoomsPerPlayer);
+    relay = std::make_unique<RoomRelay>(*tokens, relayConfig, quota);
+    RoomRelay other(*tokens, relayConfig, quota);
     auto& a = Host("pa", "room_1");
     auto& b = Connect("pb");
     b.Send(JoinRandom("room_1"));
@@ -488,10 +516,25 @@ TEST_F(RelayTest, APlayerKeepsOnlySoManyLiveRoomsMade) {
     a.Send({{"op", "create"}, {"room", ""}});
     EXPECT_EQ(a.Last("joinFailed")["code"], RelayProtocol::OPERATION_NOT_ALLOWED)
         << "its first room lives on";
+
+    // On another node of the same server the count is the same.
+    auto lobbyClient = relay->LobbyClientOf(a.session);
+    ASSERT_TRUE(lobbyClient);
+    relay->Release(a.session);
+    const auto moved = other.Adopt(*lobbyClient);
+    const auto create = json{{"op", "create"}, {"room", ""}}.dump();
+    other.Receive(moved, create);
+    auto frames = other.TakeOutgoing(moved);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(json::parse(*frames[0])["ev"], "joinFailed");
+
     b.Send({{"op", "leave"}});
     EXPECT_EQ(relay->RoomCount(), 0u);
-    a.Send({{"op", "create"}, {"room", ""}});
-    EXPECT_EQ(a.Last("joined")["created"], true);
+    EXPECT_EQ(quota->Held("pa"), 0);
+    other.Receive(moved, create);
+    frames = other.TakeOutgoing(moved);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(json::parse(*frames[0])["created"], true);
 }
 
 TEST_F(RelayTest, ALobbyClientMovesToAnotherNodeAsItself) {

@@ -85,6 +85,14 @@ TEST_F(MultiPlayerTableTest, ALateJoinerSeesTheSameTable) {
     (void)b;
 }
 
+TEST_F(MultiPlayerTableTest, PlayersOpeningTheSameTableKindAtOnceMeetAtOneTable) {
+    auto& a = Open("pa");
+    auto& b = Open("pb");
+    ASSERT_TRUE(RunUntil([&] { return AllSeated(); })) << LogOf(a) << LogOf(b);
+    EXPECT_EQ(b.rooms->RoomName(), a.rooms->RoomName());
+    EXPECT_EQ(a.rooms->PlayerCount(), 2);
+}
+
 // Three seated clients in one room, the first the master client.
 class ThreeAtATableTest : public MultiPlayerTableTest {
   protected:

@@ -285,6 +285,13 @@ TEST_F(HumanControllerTest, TheBankerCatchesAStandingPlayerWithItsTile) {
     panel->OnCatchTileClicked(*tile);
     panel->OnClickCatchAll();
     EXPECT_EQ(me->PlayerBalance(), 5100) << "a settled player is not caught twice";
+
+    // The banker matched the 100 while bets were taken; the round brought it 100, not the 200
+    // that came back to its balance.
+    Run(3);
+    auto* view = dynamic_cast<Tavrin::PlayerAdapter*>(Tavrin::SeatSlots::Instance(world)->View(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetGameObject().GetComponent<Tavrin::PlayerUI>()->ToastText(), "You won 100");
 }
 
 }  // namespace

@@ -87,7 +87,14 @@ TEST_F(TableViewSceneTest, EverySeatShowsInItsViewAndRoundsFollowWithTheCountdow
     EXPECT_TRUE(hud->ToastShowing());
     const int seconds = static_cast<int>(std::ceil(level->TimeLeftToRestart()));
     EXPECT_EQ(hud->ToastText(), "Next Game Starting in " + std::to_string(seconds));
-    ASSERT_TRUE(RunUntil([&] { return level->CurrentState() == Tavrin::LevelManager::State::Playing; }, 10));
+    int emptyPlates = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            emptyPlates += hud->ToastShowing() && hud->ToastText().empty();
+            return level->CurrentState() == Tavrin::LevelManager::State::Playing;
+        },
+        10));
+    EXPECT_EQ(emptyPlates, 0) << "the countdown's plate never shows without a text";
     world.Tick(1.0 / 30);
     EXPECT_FALSE(hud->ToastShowing());
     EXPECT_EQ(level->GameCount(), 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -135,6 +136,27 @@ class NetworkRoomsTest : public ::testing::Test {
     std::uint16_t _port = 0;
     std::vector<std::unique_ptr<Client>> _clients;
 };
+
+TEST_F(NetworkRoomsTest, ClientsLookingForATableAtOnceMeetInOneRoom) {
+    Rooms::RoomOptions options;
+    options.MaxPlayers = 5;
+    options.CustomRoomProperties = {{"RoomInfo", std::string("room_1")}};
+    options.CustomRoomPropertiesForLobby = {"RoomInfo"};
+    std::vector<Client*> lookers;
+    for (const char* player : {"pa", "pb", "pc", "pd"})
+        lookers.push_back(&Connected(player));
+    // All asked before any answer: a random join that failed for each, then a creation by each,
+    // would leave every one of them alone at a table of its own.
+    for (Client* client : lookers)
+        client->rooms->JoinRandomOrCreateRoom({{"RoomInfo", std::string("room_1")}}, 5, options);
+    ASSERT_TRUE(RunUntil([&] {
+        return std::all_of(lookers.begin(), lookers.end(), [](Client* c) { return c->rooms->InRoom(); });
+    }));
+    for (Client* client : lookers) {
+        EXPECT_EQ(client->rooms->RoomName(), lookers[0]->rooms->RoomName());
+        EXPECT_EQ(client->rooms->PlayerCount(), 4);
+    }
+}
 
 TEST_F(NetworkRoomsTest, ThreeClientsMeetThroughTheServerAndSeeEachOthersMessagesAndWrites) {
     auto& a = Connected("pa");

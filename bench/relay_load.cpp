@@ -427,12 +427,14 @@ int main(int argc, char** argv) {
         worker->thread = std::thread([w = worker.get()] { w->context.run(); });
     }
     const auto setupDeadline = Clock::now() + std::chrono::seconds(120);
+    int connectedClients = 0;
     for (;;) {
         int ready = 0, failed = 0;
         for (auto& worker : workers) {
             ready += worker->readyCount;
             failed += worker->failed;
         }
+        connectedClients = ready;
         if (ready + failed >= clients || Clock::now() > setupDeadline) {
             if (failed > 0 || ready < clients)
                 std::cerr << label << ": " << ready << " of " << clients << " clients ready, " << failed
@@ -442,7 +444,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const ProcessSample connected = Sample(serverPid);
-    const double kbPerConnection = (connected.rssKb - empty.rssKb) / clients;
+    const double kbPerConnection = (connected.rssKb - empty.rssKb) / std::max(1, connectedClients);
 
     if (idle > 0) {
         // A full ping period, so that every client pings once within it.
@@ -451,9 +453,9 @@ int main(int argc, char** argv) {
         Totals totals = Measure(workers, std::max(seconds, 10.0), serverPid, before, after);
         const double wall = std::max(seconds, 10.0);
         std::printf(
-            "%s idle clients=%d pongs/s=%.0f ping_p50_ms=%.2f ping_p99_ms=%.2f server_cpu_pct=%.1f "
-            "kb_per_connection=%.1f server_rss_empty_kb=%.0f server_rss_kb=%.0f\n",
-            label.c_str(), clients, totals.received / wall, totals.histogram.Quantile(0.5),
+            "%s idle clients=%d connected=%d pongs/s=%.0f ping_p50_ms=%.2f ping_p99_ms=%.2f "
+            "server_cpu_pct=%.1f kb_per_connection=%.1f server_rss_empty_kb=%.0f server_rss_kb=%.0f\n",
+            label.c_str(), clients, connectedClients, totals.received / wall, totals.histogram.Quantile(0.5),
             totals.histogram.Quantile(0.99), 100 * (after.cpuSeconds - before.cpuSeconds) / wall,
             kbPerConnection, empty.rssKb, after.rssKb);
     } else {

@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "services/session_outbox.h"
+
 namespace Tavrin::Server {
 
 class FrameService {
   public:
-    using SessionId = std::uint64_t;
-    using Frame = std::shared_ptr<const std::string>;
+    using SessionId = Services::SessionOutbox::SessionId;
+    using Frame = Services::SessionOutbox::Frame;
 
     virtual ~FrameService() = default;
     virtual SessionId Open() = 0;

@@ -63,7 +63,7 @@ class BeastConnection final : public RealtimeConnection,
                 beast::get_lowest_layer(self->_ws).socket().close(ignored);
                 return;
             }
-            self->Pump();
+            self->PumpLater();
         });
     }
 
@@ -78,6 +78,18 @@ class BeastConnection final : public RealtimeConnection,
     int Tag() const override { return _tag; }
 
   private:
+    // The write waits for the end of this turn of the event loop, so that every frame the turn
+    // gives this client leaves in one write instead of a write each.
+    void PumpLater() {
+        if (_pumpPosted || _writing || !_open)
+            return;
+        _pumpPosted = true;
+        net::post(_ws.get_executor(), [self = shared_from_this()] {
+            self->_pumpPosted = false;
+            self->Pump();
+        });
+    }
+
     void Read() {
         _ws.async_read(_in, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == websocket::error::message_too_big)
@@ -156,6 +168,7 @@ class BeastConnection final : public RealtimeConnection,
     bool _writing = false;
     bool _closing = false;
     bool _closeSent = false;
+    bool _pumpPosted = false;
     bool _finished = false;
 };
 

@@ -37,8 +37,9 @@ class RealtimeConnection {
         std::chrono::milliseconds pingTimeout{6000};
         // A client that reads slower than it is sent to is dropped once this much waits.
         std::size_t maxQueuedBytes = 8 << 20;
-        // Frames waiting together go out as one message, one a line, up to this many bytes: a
-        // write a frame costs a busy server more than the frames themselves. 0: one a message.
+        // Frames waiting together (those sent in one turn of the event loop, or while a write
+        // was under way) go out as one message, one a line, up to this many bytes: a write a
+        // frame costs a busy server more than the frames themselves. 0: one a message.
         std::size_t batchBytes = 0;
     };
 

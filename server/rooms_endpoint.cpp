@@ -197,7 +197,7 @@ void RoomsEndpoint::OnFrame(RealtimeConnection& connection, std::string_view fra
     if (found == worker.clients.end() || found->second.session == 0)
         return;
     Client& client = found->second;
-    std::vector<Delivery> deliveries;
+    Away away;
     const std::string_view op =
         frame.size() <= _options.relay.maxMessageBytes ? PeekOp(frame) : std::string_view();
     if (ChoosesRoom(op)) {
@@ -208,14 +208,14 @@ void RoomsEndpoint::OnFrame(RealtimeConnection& connection, std::string_view fra
         Node& node = *_nodes[client.node];
         std::lock_guard lock(node.mutex);
         node.relay.Receive(client.session, frame);
-        deliveries = Collect(node);
+        Collect(node, worker.index, away);
     } else {
         Node& node = *_nodes[client.node];
         std::lock_guard lock(node.mutex);
         node.relay.Receive(client.session, frame);
-        deliveries = Collect(node);
+        Collect(node, worker.index, away);
     }
-    Deliver(deliveries);
+    Deliver(away);
 }
 
 void RoomsEndpoint::OnOversized(RealtimeConnection& connection) {
@@ -223,14 +223,14 @@ void RoomsEndpoint::OnOversized(RealtimeConnection& connection) {
     auto found = worker.clients.find(&connection);
     if (found == worker.clients.end() || found->second.session == 0)
         return;
-    std::vector<Delivery> deliveries;
+    Away away;
     {
         Node& node = *_nodes[found->second.node];
         std::lock_guard lock(node.mutex);
         node.relay.RefuseOversized(found->second.session);
-        deliveries = Collect(node);
+        Collect(node, worker.index, away);
     }
-    Deliver(deliveries);
+    Deliver(away);
 }
 
 void RoomsEndpoint::OnClosed(RealtimeConnection& connection) {
@@ -244,16 +244,16 @@ void RoomsEndpoint::OnClosed(RealtimeConnection& connection) {
         ReleaseAddress(client.link->RemoteAddress());
     if (client.session == 0)
         return;
-    std::vector<Delivery> deliveries;
+    Away away;
     {
         Node& node = *_nodes[client.node];
         std::lock_guard lock(node.mutex);
         // A crash or a lost network: the seat waits for the grace time, and the others hear of it.
         node.relay.Close(client.session);
         node.links.erase(client.session);
-        deliveries = Collect(node);
+        Collect(node, worker.index, away);
     }
-    Deliver(deliveries);
+    Deliver(away);
 }
 
 int RoomsEndpoint::ChooseNode(const Client& client, std::string_view op, std::string_view frame) {
@@ -323,27 +323,41 @@ void RoomsEndpoint::Move(Client& client, int to) {
     client.session = moved;
 }
 
-std::vector<RoomsEndpoint::Delivery> RoomsEndpoint::Collect(Node& node) {
-    std::vector<Delivery> deliveries;
-    for (RoomRelay::SessionId id : node.relay.TakeReady()) {
+void RoomsEndpoint::Collect(Node& node, int here, Away& away) {
+    node.relay.DrainOutgoing([&](RoomRelay::SessionId id, std::vector<RoomRelay::Frame>& frames) {
         auto link = node.links.find(id);
         if (link == node.links.end())
-            continue;
-        Delivery delivery{link->second, node.relay.TakeOutgoing(id), node.relay.Ended(id)};
-        if (delivery.ended)
+            return;
+        const bool ended = node.relay.Ended(id);
+        RealtimeConnection& connection = *link->second;
+        const int thread = connection.Tag();
+        if (thread == here) {
+            // A socket of this thread only queues them (it writes once this turn is over).
+            for (auto& frame : frames)
+                connection.Send(std::move(frame));
+            if (ended)
+                connection.Close();
+        } else {
+            away.resize(_workers.size());
+            away[thread].push_back(Delivery{link->second, std::move(frames), ended});
+        }
+        if (ended)
             node.links.erase(link);
-        deliveries.push_back(std::move(delivery));
-    }
-    return deliveries;
+    });
 }
 
-void RoomsEndpoint::Deliver(std::vector<Delivery>& deliveries) {
-    for (Delivery& delivery : deliveries) {
-        for (auto& frame : delivery.frames)
-            delivery.link->Send(std::move(frame));
-        if (delivery.ended)
-            delivery.link->Close();
-    }
+void RoomsEndpoint::Deliver(Away& away) {
+    // The sockets of another thread get theirs in one hand-off, not one a frame.
+    for (std::size_t thread = 0; thread < away.size(); ++thread)
+        if (!away[thread].empty())
+            net::post(_workers[thread]->context, [batch = std::move(away[thread])]() mutable {
+                for (Delivery& delivery : batch) {
+                    for (auto& frame : delivery.frames)
+                        delivery.link->Send(std::move(frame));
+                    if (delivery.ended)
+                        delivery.link->Close();
+                }
+            });
 }
 
 void RoomsEndpoint::Tick(Worker& worker) {
@@ -351,14 +365,14 @@ void RoomsEndpoint::Tick(Worker& worker) {
     worker.timer.async_wait([this, &worker](boost::system::error_code ec) {
         if (ec)
             return;
-        std::vector<Delivery> deliveries;
+        Away away;
         {
             Node& node = *_nodes[worker.index];
             std::lock_guard lock(node.mutex);
             node.relay.Tick();
-            deliveries = Collect(node);
+            Collect(node, worker.index, away);
         }
-        Deliver(deliveries);
+        Deliver(away);
         Tick(worker);
     });
 }

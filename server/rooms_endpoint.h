@@ -53,10 +53,13 @@ class RoomsEndpoint : public WebSocketEndpoint, private RealtimeConnection::Hand
     // The node that should handle a request choosing a room; called with the lobby lock held.
     int ChooseNode(const Client& client, std::string_view op, std::string_view frame);
     void Move(Client& client, int to);
-    // Sends what the node's relay queued; call with the node's lock held, sends after it.
+    // What the node's relay queued for the sockets of other threads, by thread.
     struct Delivery;
-    std::vector<Delivery> Collect(Node& node);
-    static void Deliver(std::vector<Delivery>& deliveries);
+    using Away = std::vector<std::vector<Delivery>>;
+    // Called on the thread `here` with the node's lock held: the sockets of this thread are given
+    // their frames, those of others are set aside for Deliver, which is called after the lock.
+    void Collect(Node& node, int here, Away& away);
+    void Deliver(Away& away);
     void Tick(Worker& worker);
     bool TakeAddress(const std::string& address);
     void ReleaseAddress(const std::string& address);

@@ -12,7 +12,7 @@ InProcessPushMessaging::~InProcessPushMessaging() {
 
 void InProcessPushMessaging::OpenLink() {
     CloseLink();
-    _session = _hub->Open([this](std::vector<std::string> frames) {
+    _session = _hub->Open([this](std::vector<std::string> frames, bool) {
         for (const auto& frame : frames)
             Receive(frame);
     });

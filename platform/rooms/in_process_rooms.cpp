@@ -14,7 +14,7 @@ InProcessRooms::~InProcessRooms() {
 void InProcessRooms::OpenLink() {
     CloseLink();
     Engine::MainQueue& queue = GetWorld().Queue();
-    _session = _relay->Open([this, &queue, alive = Alive()](std::vector<std::string> frames) {
+    _session = _relay->Open([this, &queue, alive = Alive()](std::vector<std::string> frames, bool) {
         queue.Post([this, alive, frames = std::move(frames)] {
             for (const std::string& frame : frames)
                 if (alive.lock())

@@ -16,14 +16,12 @@ struct ChatService::Session {
     SessionId id = 0;
     bool authenticated = false;
     bool ended = false;
-    bool ready = false;
     std::string playerId;
     int status = Protocol::OFFLINE;
     std::unordered_set<std::string> friends;
     std::unordered_set<std::string> watched;
     MessageRateLimiter limiter;
     std::int64_t lastSeenMs = 0;
-    std::deque<Frame> outgoing;
 };
 
 ChatService::ChatService(const RealtimeTokens& tokens, FriendsLookup friends, ChatConfig config)
@@ -226,6 +224,7 @@ void ChatService::Close(SessionId id) {
         return;
     Forget(*session);
     _sessions.erase(id);
+    _outbox.Forget(id);
 }
 
 void ChatService::Tick() {
@@ -271,34 +270,9 @@ bool ChatService::Ended(SessionId id) const {
     return found == _sessions.end() || found->second->ended;
 }
 
-std::vector<ChatService::Frame> ChatService::TakeOutgoing(SessionId id) {
-    Session* session = FindSession(id);
-    if (!session)
-        return {};
-    std::vector<Frame> frames(std::make_move_iterator(session->outgoing.begin()),
-                              std::make_move_iterator(session->outgoing.end()));
-    session->outgoing.clear();
-    return frames;
-}
-
-std::vector<ChatService::SessionId> ChatService::TakeReady() {
-    std::vector<SessionId> ready;
-    ready.swap(_ready);
-    for (SessionId id : ready)
-        if (Session* session = FindSession(id))
-            session->ready = false;
-    return ready;
-}
-
 void ChatService::Push(SessionId id, Frame frame) {
-    Session* session = FindSession(id);
-    if (!session || session->ended)
-        return;
-    session->outgoing.push_back(std::move(frame));
-    if (!session->ready) {
-        session->ready = true;
-        _ready.push_back(id);
-    }
+    if (Session* session = FindSession(id); session && !session->ended)
+        _outbox.Push(id, std::move(frame));
 }
 
 void ChatService::Push(SessionId id, const json& event) {

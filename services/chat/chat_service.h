@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "services/chat/chat_config.h"
 #include "services/rooms/message_rate_limiter.h"
+#include "services/session_outbox.h"
 
 namespace Tavrin::Services {
 
@@ -26,8 +26,8 @@ class RealtimeTokens;
 // transport (or the in-process chat hub).
 class ChatService {
   public:
-    using SessionId = std::uint64_t;
-    using Frame = std::shared_ptr<const std::string>;
+    using SessionId = SessionOutbox::SessionId;
+    using Frame = SessionOutbox::Frame;
     // The ids on a player's friends list (as the backend returns it); called on connect and on
     // every friends registration, so a friend accepted meanwhile is seen.
     using FriendsLookup = std::function<std::vector<std::string>(const std::string& playerId)>;
@@ -42,9 +42,9 @@ class ChatService {
     // Ends the sessions silent for longer than the idle time.
     void Tick();
 
-    std::vector<Frame> TakeOutgoing(SessionId session);
+    std::vector<Frame> TakeOutgoing(SessionId session) { return _outbox.Take(session); }
     // The sessions with frames waiting, each once, since the last call.
-    std::vector<SessionId> TakeReady();
+    std::vector<SessionId> TakeReady() { return _outbox.TakeReady(); }
     // True once the service has ended the session (its last frame says why).
     bool Ended(SessionId session) const;
 
@@ -81,7 +81,7 @@ class ChatService {
     ChatConfig _config;
     SessionId _nextSession = 1;
     std::unordered_map<SessionId, std::unique_ptr<Session>> _sessions;
-    std::vector<SessionId> _ready;
+    SessionOutbox _outbox;
     std::unordered_map<std::string, SessionId> _byPlayer;
     // Who watches each player: the watchers' player ids.
     std::unordered_map<std::string, std::unordered_set<std::string>> _watchers;

@@ -13,12 +13,10 @@ struct PushTopic::Session {
         : id(id), limiter(limiter), lastSeenMs(now) {}
     SessionId id = 0;
     bool ended = false;
-    bool ready = false;
     bool subscribed = false;
     std::string token;
     MessageRateLimiter limiter;
     std::int64_t lastSeenMs = 0;
-    std::deque<Frame> outgoing;
 };
 
 namespace {
@@ -127,6 +125,7 @@ void PushTopic::Tick() {
 
 void PushTopic::Close(SessionId id) {
     _sessions.erase(id);
+    _outbox.Forget(id);
 }
 
 std::size_t PushTopic::SubscriberCount() const {
@@ -148,33 +147,9 @@ bool PushTopic::Ended(SessionId id) const {
     return found == _sessions.end() || found->second->ended;
 }
 
-std::vector<PushTopic::Frame> PushTopic::TakeOutgoing(SessionId id) {
-    Session* session = FindSession(id);
-    if (!session)
-        return {};
-    std::vector<Frame> frames(std::make_move_iterator(session->outgoing.begin()),
-                              std::make_move_iterator(session->outgoing.end()));
-    session->outgoing.clear();
-    return frames;
-}
-
-std::vector<PushTopic::SessionId> PushTopic::TakeReady() {
-    std::vector<SessionId> ready;
-    ready.swap(_ready);
-    for (SessionId id : ready)
-        if (Session* session = FindSession(id))
-            session->ready = false;
-    return ready;
-}
-
 void PushTopic::Push(Session& session, Frame frame) {
-    if (session.ended)
-        return;
-    session.outgoing.push_back(std::move(frame));
-    if (!session.ready) {
-        session.ready = true;
-        _ready.push_back(session.id);
-    }
+    if (!session.ended)
+        _outbox.Push(session.id, std::move(frame));
 }
 
 void PushTopic::Push(Session& session, const json& event) {

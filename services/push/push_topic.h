@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "services/push/push_config.h"
 #include "services/push/push_message.h"
 #include "services/rooms/message_rate_limiter.h"
+#include "services/session_outbox.h"
 
 namespace Tavrin::Services {
 
@@ -24,8 +24,8 @@ namespace Tavrin::Services {
 // the in-process push hub).
 class PushTopic {
   public:
-    using SessionId = std::uint64_t;
-    using Frame = std::shared_ptr<const std::string>;
+    using SessionId = SessionOutbox::SessionId;
+    using Frame = SessionOutbox::Frame;
 
     explicit PushTopic(PushConfig config);
     ~PushTopic();
@@ -37,8 +37,8 @@ class PushTopic {
     void Tick();
     void Publish(const PushMessage& message);
 
-    std::vector<Frame> TakeOutgoing(SessionId session);
-    std::vector<SessionId> TakeReady();
+    std::vector<Frame> TakeOutgoing(SessionId session) { return _outbox.Take(session); }
+    std::vector<SessionId> TakeReady() { return _outbox.TakeReady(); }
     bool Ended(SessionId session) const;
 
     std::size_t SubscriberCount() const;
@@ -58,7 +58,7 @@ class PushTopic {
     PushConfig _config;
     SessionId _nextSession = 1;
     std::unordered_map<SessionId, std::unique_ptr<Session>> _sessions;
-    std::vector<SessionId> _ready;
+    SessionOutbox _outbox;
     std::optional<PushMessage> _kept;
     Frame _keptFrame;
     // The devices that have the kept message already.

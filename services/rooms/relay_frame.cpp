@@ -104,4 +104,21 @@ std::shared_ptr<const std::string> Serialise(const json& event) {
     return std::make_shared<const std::string>(event.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+std::shared_ptr<const std::string> MessageEvent(int from, int view, const std::string& name,
+                                                const json& args) {
+    // Keys in the order the library writes an object's: by name.
+    auto text = std::make_shared<std::string>();
+    text->reserve(64 + name.size() + 32 * args.size());
+    text->append(R"({"args":)");
+    text->append(args.dump(-1, ' ', false, json::error_handler_t::replace));
+    text->append(R"(,"ev":"message","from":)");
+    text->append(std::to_string(from));
+    text->append(R"(,"name":)");
+    text->append(json(name).dump(-1, ' ', false, json::error_handler_t::replace));
+    text->append(R"(,"view":)");
+    text->append(std::to_string(view));
+    text->push_back('}');
+    return text;
+}
+
 }  // namespace Tavrin::Services::RelayFrame

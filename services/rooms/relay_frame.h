@@ -29,5 +29,9 @@ void Merge(nlohmann::json& into, const nlohmann::json& changes);
 std::size_t CountAfterMerge(const nlohmann::json& current, const nlohmann::json& changes);
 // The text of a relay frame; texts that are not UTF-8 are mended rather than refused.
 std::shared_ptr<const std::string> Serialise(const nlohmann::json& event);
+// The "message" event every member receives, as Serialise would write it, without building the
+// event first: it is the one frame a busy room sends most.
+std::shared_ptr<const std::string> MessageEvent(int from, int view, const std::string& name,
+                                                const nlohmann::json& args);
 
 }  // namespace Tavrin::Services::RelayFrame

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/session_outbox.h"
+
 namespace Tavrin::Services {
 
 // One room on a relay node, owned by the RoomRelay: its members by player number, the master
@@ -15,8 +17,8 @@ namespace Tavrin::Services {
 // sessions or the wire; the relay routes frames and calls it to change the room.
 class RelayRoom {
   public:
-    using SessionId = std::uint64_t;
-    using Frame = std::shared_ptr<const std::string>;
+    using SessionId = SessionOutbox::SessionId;
+    using Frame = SessionOutbox::Frame;
 
     struct Player {
         int actor = 0;

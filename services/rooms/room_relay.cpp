@@ -18,7 +18,6 @@ struct RoomRelay::Session {
     SessionId id = 0;
     bool authenticated = false;
     bool ended = false;
-    bool ready = false;
     std::string playerId;
     std::string version;
     std::string name;
@@ -26,7 +25,6 @@ struct RoomRelay::Session {
     std::string room;             // empty in the lobby
     int actor = 0;
     MessageRateLimiter limiter;
-    std::deque<Frame> outgoing;
 };
 
 namespace {
@@ -356,14 +354,15 @@ void RoomRelay::OnSend(Session& session, const json& message) {
         return Error(session, "ForgedSender", "A client speaks only for itself");
     auto view = Int(message, "view");
     auto name = Text(message, "name");
-    const json args = message.value("args", json::array());
+    static const json noArgs = json::array();
+    const auto given = message.find("args");
+    const json& args = given == message.end() ? noArgs : *given;
     if (!view || *view <= 0 || !name || name->empty() || !args.is_array() ||
         !std::all_of(args.begin(), args.end(), IsValue))
         return Error(session, "BadMessage", "send needs a view, a name and a list of values");
     if (*view >= 1000 && !room->Objects().contains(*view))
         return Error(session, "NoSuchObject", "No such object");
-    Frame frame = Serialise(
-        json{{"ev", "message"}, {"from", session.actor}, {"view", *view}, {"name", *name}, {"args", args}});
+    Frame frame = MessageEvent(session.actor, *view, *name, args);
     if (Flag(message, "keep", false) &&
         !room->Keep(*view, *name, !args.empty(), frame, _config.maxKeptMessages, _config.maxKeptBytes))
         Error(session, "KeptBufferFull", "The room keeps no more messages");
@@ -430,6 +429,7 @@ void RoomRelay::Close(SessionId id) {
         Drop(*session);
     Forget(*session);
     _sessions.erase(id);
+    _outbox.Forget(id);
 }
 
 void RoomRelay::LeaveRoom(Session& session) {
@@ -549,7 +549,7 @@ void RoomRelay::Release(SessionId id) {
         return;
     Forget(*session);
     _sessions.erase(id);
-    std::erase(_ready, id);
+    _outbox.Forget(id);
 }
 
 RoomRelay::SessionId RoomRelay::Adopt(const LobbyClient& client) {
@@ -577,34 +577,9 @@ bool RoomRelay::Ended(SessionId id) const {
     return found == _sessions.end() || found->second->ended;
 }
 
-std::vector<RoomRelay::Frame> RoomRelay::TakeOutgoing(SessionId id) {
-    Session* session = FindSession(id);
-    if (!session)
-        return {};
-    std::vector<Frame> frames(std::make_move_iterator(session->outgoing.begin()),
-                              std::make_move_iterator(session->outgoing.end()));
-    session->outgoing.clear();
-    return frames;
-}
-
-std::vector<RoomRelay::SessionId> RoomRelay::TakeReady() {
-    std::vector<SessionId> ready;
-    ready.swap(_ready);
-    for (SessionId id : ready)
-        if (Session* session = FindSession(id))
-            session->ready = false;
-    return ready;
-}
-
 void RoomRelay::Push(SessionId id, Frame frame) {
-    Session* session = FindSession(id);
-    if (!session || session->ended)
-        return;
-    session->outgoing.push_back(std::move(frame));
-    if (!session->ready) {
-        session->ready = true;
-        _ready.push_back(id);
-    }
+    if (Session* session = FindSession(id); session && !session->ended)
+        _outbox.Push(id, std::move(frame));
 }
 
 void RoomRelay::Push(SessionId id, const json& event) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "services/rooms/relay_config.h"
 #include "services/rooms/relay_room.h"
 #include "services/rooms/room_quota.h"
+#include "services/session_outbox.h"
 
 namespace Tavrin::Services {
 
@@ -69,9 +69,14 @@ class RoomRelay {
     bool HasRandomMatch(const std::string& version, const nlohmann::json& expected, int maxPlayers) const;
     std::size_t SessionCount() const { return _sessions.size(); }
 
-    std::vector<Frame> TakeOutgoing(SessionId session);
+    std::vector<Frame> TakeOutgoing(SessionId session) { return _outbox.Take(session); }
     // The sessions with frames waiting, each once, since the last call.
-    std::vector<SessionId> TakeReady();
+    std::vector<SessionId> TakeReady() { return _outbox.TakeReady(); }
+    // Both at once, without a list: visit(session, frames) for each session with frames waiting.
+    template <class Visit>
+    void DrainOutgoing(Visit&& visit) {
+        _outbox.Drain(std::forward<Visit>(visit));
+    }
     // True once the relay has ended the session (its last frame says why); the transport sends
     // what is left and closes.
     bool Ended(SessionId session) const;
@@ -129,7 +134,7 @@ class RoomRelay {
     std::mt19937_64 _names;
     SessionId _nextSession = 1;
     std::unordered_map<SessionId, std::unique_ptr<Session>> _sessions;
-    std::vector<SessionId> _ready;
+    SessionOutbox _outbox;
     // Ordered by name, and by making order for random joins.
     std::map<std::string, std::unique_ptr<RelayRoom>, std::less<>> _rooms;
     std::vector<RelayRoom*> _roomOrder;

@@ -188,6 +188,34 @@ TEST_F(RelayTest, AClientCannotSpeakOrWriteForAnother) {
     EXPECT_EQ(b.Last("destroyed")["view"], 2001);
 }
 
+TEST_F(RelayTest, ARelayedMessageIsTheSendersValuesStampedWithItsActor) {
+    auto& a = Host("pa", "room_1");
+    auto& b = Connect("pb");
+    b.Send(JoinRandom("room_1"));
+    a.Take();
+    b.Take();
+    // Texts that need escaping, values of every kind, no arguments at all.
+    const std::string frames[] = {
+        R"({"op":"send","view":5,"name":"Bet","args":[1,-2147483648,2.5,true,"x"]})",
+        R"({"op":"send","view":5,"name":"q\"uo\\te\n\u0001","args":["\u00e9\ud83c\udca1","a\tb"]})",
+        R"({"op":"send","view":7,"name":"Fold"})",
+        R"({"args":[1e300,-0.0,0],"name":"Zero","view":5,"op":"send"})",
+    };
+    for (const std::string& frame : frames) {
+        relay->Receive(b.session, frame);
+        const json sent = json::parse(frame);
+        const json expected = {{"ev", "message"},
+                               {"from", 2},
+                               {"view", sent["view"]},
+                               {"name", sent["name"]},
+                               {"args", sent.value("args", json::array())}};
+        const auto relayed = relay->TakeOutgoing(a.session);
+        ASSERT_EQ(relayed.size(), 1u) << frame;
+        EXPECT_EQ(*relayed[0], expected.dump()) << frame;
+        EXPECT_TRUE(relay->TakeOutgoing(b.session).empty()) << "the sender is not sent its own message";
+    }
+}
+
 TEST_F(RelayTest, OversizeAndFloodDisconnectWithAReason) {
     auto& a = Host("pa", "room_1");
     auto& b = Connect("pb");

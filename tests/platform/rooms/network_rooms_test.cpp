@@ -149,6 +149,7 @@ TEST_F(NetworkRoomsTest, ClientsLookingForATableAtOnceMeetInOneRoom) {
     // would leave every one of them alone at a table of its own.
     for (Client* client : lookers)
         client->rooms->JoinRandomOrCreateRoom({{"RoomInfo", std::string("room_1")}}, 5, options);
+    // A member may hear of the last arrival after that one is in: wait for every count.
     ASSERT_TRUE(RunUntil([&] {
         return std::all_of(lookers.begin(), lookers.end(),
                            [](Client* c) { return c->rooms->InRoom() && c->rooms->PlayerCount() == 4; });

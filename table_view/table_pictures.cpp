@@ -56,7 +56,7 @@ std::shared_ptr<Engine::Texture> PaintedAtScale(const std::shared_ptr<Art::Scale
 std::shared_ptr<Engine::Texture> TablePictures::Felt(const std::string& imprint) {
     auto& felt = _felts[imprint];
     if (!felt) {
-        auto art = std::static_pointer_cast<ScaledArt>(_art);
+        auto art = _art;
         felt = Painted(art, 1280, 720, [art, imprint](int w, int h) -> const Art::Image& {
             return art->Felt(w, h, imprint);
         });

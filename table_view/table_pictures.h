@@ -10,7 +10,7 @@ namespace Engine {
 class Texture;
 }
 namespace Tavrin::Art {
-class ArtCache;
+class ScaledArtCache;
 }
 
 namespace Tavrin {
@@ -48,7 +48,7 @@ class TablePictures {
     std::size_t ByteSize() const;
 
   private:
-    std::shared_ptr<Art::ArtCache> _art;
+    std::shared_ptr<Art::ScaledArtCache> _art;
     std::map<std::string, std::shared_ptr<Engine::Texture>> _felts;
     std::shared_ptr<Engine::Texture> _cardShadow;
     std::shared_ptr<Engine::Texture> _marker;

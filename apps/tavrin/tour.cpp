@@ -58,8 +58,9 @@ TourRegistry AllSteps() {
     TourRegistry registry;
     AddMenuTourSteps(registry);
     AddStoreTourSteps(registry);
-    AddSocialTourSteps(registry);
+    // The friends panels are the home screen's; the social steps end at an online table.
     AddFriendsTourSteps(registry);
+    AddSocialTourSteps(registry);
     AddTableTourSteps(registry);
     return registry;
 }

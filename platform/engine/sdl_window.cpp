@@ -83,11 +83,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     window->_renderer = SDL_CreateRenderer(window->_window, -1, flags);
-    if (window->_renderer && RastersInSoftware(window->_renderer)) {
-        // OpenGL drawn by the processor (llvmpipe under the offscreen driver, or an X server
-        // without a graphics card) copies and presents the whole window for every change; SDL's
-        // own software renderer paints only the changed part and is several times cheaper. Its
-        // window surface is the video driver's own, not one more texture through that OpenGL.
+    const std::string videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (window->_renderer && videoDriver == "offscreen" && RastersInSoftware(window->_renderer)) {
+        // Off screen, OpenGL drawn by the processor (llvmpipe) copies and presents the whole
+        // window for every change; SDL's own software renderer paints only the changed part and
+        // is several times cheaper, and its window surface is the driver's own. A window that
+        // someone looks at keeps OpenGL even without a graphics card: the software renderer
+        // draws the rounded plates' edges less evenly.
         SDL_DestroyRenderer(window->_renderer);
         window->_renderer = nullptr;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -100,8 +102,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     }
     SDL_SetRenderDrawBlendMode(window->_renderer, SDL_BLENDMODE_BLEND);
     // SDL emulates the wait on these drivers by polling every millisecond.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    window->_waitsForEvents = driver != "dummy" && driver != "offscreen" && driver != "evdev";
+    window->_waitsForEvents = videoDriver != "dummy" && videoDriver != "offscreen" && videoDriver != "evdev";
     IMG_Init(IMG_INIT_PNG);
     window->UpdateViewport();
     return window;

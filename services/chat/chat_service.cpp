@@ -56,19 +56,12 @@ void ChatService::Receive(SessionId id, std::string_view frame) {
     if (!session || session->ended)
         return;
     session->lastSeenMs = Now();
-    if (frame.size() > _config.maxFrameBytes)
-        return End(*session, Protocol::MESSAGE_TOO_LARGE,
-                   "A message may hold at most " + std::to_string(_config.maxFrameBytes) + " bytes");
-    if (!session->limiter.Take(Now()))
-        return End(*session, Protocol::RATE_LIMITED, "Too many messages");
-    if (TooDeep(frame))
-        return Error(*session, "BadMessage", "The message is nested too deeply");
-    json message = json::parse(frame, nullptr, false);
-    if (message.is_discarded() || !message.is_object() || !message.contains("op") ||
-        !message["op"].is_string())
-        return Error(*session, "BadMessage", "A message is a JSON object with an \"op\"");
+    Admission admitted = Admit(frame, _config.maxFrameBytes, session->limiter, Now());
+    if (!admitted.message)
+        return admitted.ends ? End(*session, admitted.code, admitted.text)
+                             : Error(*session, admitted.code, admitted.text);
     try {
-        Handle(*session, message);
+        Handle(*session, *admitted.message);
     } catch (const json::exception& error) {
         Error(*session, "BadMessage", error.what());
     }

@@ -56,17 +56,11 @@ void PushTopic::Receive(SessionId id, std::string_view frame) {
     if (!session || session->ended)
         return;
     session->lastSeenMs = _config.nowMs();
-    if (frame.size() > _config.maxFrameBytes)
-        return End(*session, "MessageTooLarge",
-                   "A message may hold at most " + std::to_string(_config.maxFrameBytes) + " bytes");
-    if (!session->limiter.Take(_config.nowMs()))
-        return End(*session, "RateLimited", "Too many messages");
-    if (TooDeep(frame))
-        return Error(*session, "BadMessage", "The message is nested too deeply");
-    json message = json::parse(frame, nullptr, false);
-    if (message.is_discarded() || !message.is_object() || !message.contains("op") ||
-        !message["op"].is_string())
-        return Error(*session, "BadMessage", "A message is a JSON object with an \"op\"");
+    Admission admitted = Admit(frame, _config.maxFrameBytes, session->limiter, _config.nowMs());
+    if (!admitted.message)
+        return admitted.ends ? End(*session, admitted.code, admitted.text)
+                             : Error(*session, admitted.code, admitted.text);
+    const json& message = *admitted.message;
     const std::string& op = message["op"].get_ref<const std::string&>();
     if (op == "ping")
         return Push(*session, json{{"ev", "pong"}});

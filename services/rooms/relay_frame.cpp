@@ -32,6 +32,24 @@ bool TooDeep(std::string_view text) {
     return false;
 }
 
+Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+                std::int64_t nowMs) {
+    if (frame.size() > maxBytes)
+        return {{},
+                true,
+                RelayProtocol::MESSAGE_TOO_LARGE,
+                "A message may hold at most " + std::to_string(maxBytes) + " bytes"};
+    if (!limiter.Take(nowMs))
+        return {{}, true, RelayProtocol::RATE_LIMITED, "Too many messages"};
+    if (TooDeep(frame))
+        return {{}, false, "BadMessage", "The message is nested too deeply"};
+    json message = json::parse(frame, nullptr, false);
+    if (message.is_discarded() || !message.is_object() || !message.contains("op") ||
+        !message["op"].is_string())
+        return {{}, false, "BadMessage", "A message is a JSON object with an \"op\""};
+    return {std::move(message)};
+}
+
 bool IsValue(const json& value) {
     if (value.is_boolean() || value.is_number_float())
         return true;

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/rooms/message_rate_limiter.h"
+
 namespace Tavrin::Services::RelayFrame {
 
 // Longer keys, names and texts than this are refused.
@@ -17,6 +19,18 @@ inline constexpr std::size_t MAX_TEXT = 128;
 
 // Nesting deeper than the format ever needs, found before the parser sees the text.
 bool TooDeep(std::string_view text);
+
+// What the first checks of an incoming frame decided, the same for every frame service: the
+// frame as a JSON object with an "op", or a refusal with its code and text that either ends the
+// session (too large, over the rate) or is answered as an error (too deep, not such an object).
+struct Admission {
+    std::optional<nlohmann::json> message = {};
+    bool ends = false;
+    const char* code = "";
+    std::string text = {};
+};
+Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+                std::int64_t nowMs);
 // A boolean, a text, a float or an integer that fits 32 bits.
 bool IsValue(const nlohmann::json& value);
 // A property table: short keys, values (IsValue), and null (a removal) where allowed.

@@ -60,6 +60,7 @@ void FriendsPanel::OnEnable() {
     ShowHidable::OnEnable();
     _friendsChanged = MessengerManager::FriendsChanged(GetWorld()).Subscribe([this] { ShowFriends(); });
     _page = 0;
+    _friendsWhenAsked.reset();
     SetStatus("", UiTheme::BODY);
     if (Engine::InputField* field = _codeField.Get())
         field->SetText("");
@@ -116,6 +117,14 @@ std::vector<Game::User> FriendsPanel::SortedFriends() const {
 
 void FriendsPanel::ShowFriends() {
     const std::vector<Game::User> friends = SortedFriends();
+    if (_friendsWhenAsked)
+        for (const Game::User& user : friends)
+            if (!_friendsWhenAsked->contains(user.Id())) {
+                _friendsWhenAsked.reset();
+                SetStatus(Localisation::LocalisedFormat(GetWorld(), "{0} is now your friend.", user.Name()),
+                          Menu::FormPanel::SUCCESS_COLOR);
+                break;
+            }
     const int rows = static_cast<int>(_friendRows.size());
     const int pages = rows == 0 ? 1 : std::max(1, (static_cast<int>(friends.size()) + rows - 1) / rows);
     _page = std::clamp(_page, 0, pages - 1);
@@ -209,6 +218,7 @@ void FriendsPanel::OnClickAdd() {
         return;
     }
     SetStatus("", UiTheme::BODY);
+    _friendsWhenAsked.reset();  // the status line speaks of this request now
     BeginBusy();
     messenger->AddFriendByCode(
         code, [self = Engine::HandleOf(this)](const std::optional<BackendError>& error, bool becameFriends) {
@@ -229,8 +239,14 @@ void FriendsPanel::OnClickAdd() {
                                         becameFriends ? "You are friends now: they had asked you too."
                                                       : "Request sent. You become friends once they accept."),
                 Menu::FormPanel::SUCCESS_COLOR);
-            if (becameFriends)
+            if (becameFriends) {
                 panel->LoadRequests(false);
+            } else {
+                std::set<std::string> ids;
+                for (const Game::User& user : panel->SortedFriends())
+                    ids.insert(user.Id());
+                panel->_friendsWhenAsked = std::move(ids);
+            }
         });
 }
 

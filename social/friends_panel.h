@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ class FriendsPanel : public ShowHidable {
     std::vector<Game::User> _requests;
     std::string _shownCode;
     int _page = 0;
+    // The friends when this panel last sent a request by code: a new one among them is the
+    // player who accepted, and the status line says so instead of still waiting.
+    std::optional<std::set<std::string>> _friendsWhenAsked;
     int _busy = 0;
     // Each read of the requests carries its number: only the latest may fill the list.
     int _requestLoad = 0;

@@ -153,6 +153,7 @@ TEST_P(FriendsPanelInProcessTest, ARequestByCodeShowsOnTheOtherWhoAcceptsAndBoth
     EXPECT_FALSE(View(bob).progress->Showing());
     // Ann's open panel reads the friends again within its refresh time.
     EXPECT_TRUE(RunAll([&] { return FriendRows(ann) == std::vector<std::string>{"Bob Available"}; }));
+    EXPECT_EQ(View(ann).panel->StatusText(), "Bob is now your friend.") << "no longer waiting for the answer";
 
     // Live: Bob sits at an online table.
     bob.messenger->UpdateMyStatus(Game::UserStatus::Playing);

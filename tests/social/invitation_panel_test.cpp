@@ -16,18 +16,10 @@
 namespace Tavrin::Testing {
 namespace {
 
-class InvitationPanelTest : public SocialFixture {
+class InvitationPanelTest : public BobWithTwoFriendsFixture {
   protected:
     void SetUp() override {
-        SocialFixture::SetUp();
-        ann = &NewPlayer("Ann");
-        bob = &NewPlayer("Bob");
-        cid = &NewPlayer("Cid");
-        MakeFriends(*ann, *bob);
-        MakeFriends(*cid, *bob);
-        Start(*ann);
-        Start(*bob);
-        Start(*cid);
+        BobWithTwoFriendsFixture::SetUp();
         Engine::World& world = *bob->client->world;
         Engine::World::Scope scope(world);
         panel = BuildInvitationNotificationPanel(*BuildSharedUI(world));
@@ -50,9 +42,6 @@ class InvitationPanelTest : public SocialFixture {
         RunAll([&] { return frames-- <= 0; });
     }
 
-    SocialPlayer* ann = nullptr;
-    SocialPlayer* bob = nullptr;
-    SocialPlayer* cid = nullptr;
     InvitationNotificationPanel* panel = nullptr;
 };
 

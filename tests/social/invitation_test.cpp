@@ -22,20 +22,8 @@ TEST(InvitationWireTest, TheTextHasTheTwoKeysAndTheSevenInOrder) {
               R"("friendId":"","inviteIndex":0,"state":0}})");
 }
 
-class InvitationTest : public SocialFixture {
+class InvitationTest : public BobWithTwoFriendsFixture {
   protected:
-    void SetUp() override {
-        SocialFixture::SetUp();
-        ann = &NewPlayer("Ann");
-        bob = &NewPlayer("Bob");
-        cid = &NewPlayer("Cid");
-        MakeFriends(*ann, *bob);
-        MakeFriends(*cid, *bob);
-        Start(*ann);
-        Start(*bob);
-        Start(*cid);
-    }
-
     Invitation ToBob(const std::string& roomInfoId = "room_2", int seat = 3) {
         Invitation invitation;
         invitation.roomId = "Room-7";
@@ -44,10 +32,6 @@ class InvitationTest : public SocialFixture {
         invitation.inviteIndex = seat;
         return invitation;
     }
-
-    SocialPlayer* ann = nullptr;
-    SocialPlayer* bob = nullptr;
-    SocialPlayer* cid = nullptr;
 };
 
 TEST_P(InvitationTest, AnInvitationArrivesAndItsRefusalGoesBack) {

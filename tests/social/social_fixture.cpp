@@ -116,4 +116,16 @@ Game::UserStatus SocialFixture::StatusSeenBy(SocialPlayer& watcher, const Social
     return user ? user->Status() : Game::UserStatus::Offline;
 }
 
+void BobWithTwoFriendsFixture::SetUp() {
+    SocialFixture::SetUp();
+    ann = &NewPlayer("Ann");
+    bob = &NewPlayer("Bob");
+    cid = &NewPlayer("Cid");
+    MakeFriends(*ann, *bob);
+    MakeFriends(*cid, *bob);
+    Start(*ann);
+    Start(*bob);
+    Start(*cid);
+}
+
 }  // namespace Tavrin::Testing

@@ -68,4 +68,14 @@ class SocialFixture : public BackendFixture {
     std::vector<std::unique_ptr<SocialPlayer>> _players;
 };
 
+// Bob, a friend of Ann's and of Cid's (who are not friends of each other), all three connected.
+class BobWithTwoFriendsFixture : public SocialFixture {
+  protected:
+    void SetUp() override;
+
+    SocialPlayer* ann = nullptr;
+    SocialPlayer* bob = nullptr;
+    SocialPlayer* cid = nullptr;
+};
+
 }  // namespace Tavrin::Testing

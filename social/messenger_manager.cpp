@@ -227,6 +227,9 @@ void MessengerManager::OnStatusUpdate(const std::string& user, int status, bool 
                 FriendsChanged(GetWorld()).Invoke();
             return;
         }
+    // The service names a player only once it is a mutual friend: one who just accepted a request.
+    if (user != _user.Id())
+        RefreshFriends();
 }
 
 void MessengerManager::OnPrivateMessage(const std::string& sender, const std::string& message,

@@ -13,7 +13,9 @@
 // Service to client, by "ev":
 //   {"ev":"connected","user":PLAYER_ID}
 //   {"ev":"status","user":PLAYER_ID,"status":N}  at once for each watched friend, then on every
-//       change; a friend who leaves, crashes or stops answering shows 0
+//       change; a friend who leaves, crashes or stops answering shows 0. Also once, unasked, to
+//       a connected player that another has just become a mutual friend of (a request accepted):
+//       the client then reads its friends list again and registers the newcomer.
 //   {"ev":"message","from":PLAYER_ID,"to":PLAYER_ID,"message":TEXT}  to the target and, as the
 //       echo, to the sender; "from" is stamped by the service
 //   {"ev":"pong"}

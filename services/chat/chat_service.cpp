@@ -148,6 +148,7 @@ void ChatService::OnAddFriends(Session& session, const json& message) {
     if (session.watched.size() + added > _config.maxWatched)
         return Error(session, "TooManyFriends", "At most " + std::to_string(_config.maxWatched) + " friends");
     LoadFriends(session);
+    TellNewFriends(session);
     for (const auto& id : ids) {
         session.watched.insert(id);
         _watchers[id].insert(session.playerId);
@@ -156,6 +157,23 @@ void ChatService::OnAddFriends(Session& session, const json& message) {
     }
     // Friends accepted since they registered learn this player's status now.
     Announce(session, session.status);
+}
+
+void ChatService::TellNewFriends(Session& session) {
+    // A friend request accepted by this player: the asker, online, would otherwise only learn of
+    // it at its next look at the friends list. Its list is read again and, now that the friendship
+    // is mutual, it gets this player's status unasked, the cue to fetch its friends.
+    for (const auto& id : session.friends) {
+        const Session* found = id == session.playerId ? nullptr : SessionOf(id);
+        if (!found || found->friends.contains(session.playerId))
+            continue;
+        Session* other = FindSession(found->id);
+        if (!other || other->ended)
+            continue;
+        LoadFriends(*other);
+        if (other->friends.contains(session.playerId))
+            Push(other->id, json{{"ev", "status"}, {"user", session.playerId}, {"status", session.status}});
+    }
 }
 
 void ChatService::OnStatus(Session& session, const json& message) {

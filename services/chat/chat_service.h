@@ -60,6 +60,8 @@ class ChatService {
     void OnSend(Session& session, const nlohmann::json& message);
 
     void LoadFriends(Session& session);
+    // The online players that became this player's mutual friends since their own registration.
+    void TellNewFriends(Session& session);
     // Whether `watcher` may see `player`'s status: oneself, or friends on both lists.
     bool MaySee(const Session& watcher, const std::string& player) const;
     int StatusOf(const std::string& player) const;

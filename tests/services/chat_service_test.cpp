@@ -135,6 +135,20 @@ TEST_F(ChatServiceTest, AFriendAcceptedAfterRegistrationIsSeenOnceBothRegisterAg
     EXPECT_EQ(bob.Statuses()["ann"], 2);
 }
 
+TEST_F(ChatServiceTest, AnAskerOnlineLearnsAtOnceThatItsRequestWasAccepted) {
+    Client& ann = Connect("ann", {"ann"});
+    Client& bob = Connect("bob", {"bob"}, 3);
+    Client& cid = Connect("cid", {"cid"});
+    BeFriends("ann", "bob");  // bob accepts ann's request, then registers his friends again
+    bob.Send({{"op", "addFriends"}, {"users", {"ann", "bob"}}});
+    EXPECT_EQ(ann.Statuses(), (std::map<std::string, int>{{"bob", 3}}))
+        << "unasked, the cue to read her list";
+    EXPECT_EQ(bob.Statuses(), (std::map<std::string, int>{{"ann", 2}, {"bob", 3}}));
+    EXPECT_TRUE(cid.Take("status").empty());
+    bob.Send({{"op", "addFriends"}, {"users", {"ann", "bob"}}});
+    EXPECT_TRUE(ann.Take("status").empty()) << "told once";
+}
+
 TEST_F(ChatServiceTest, APrivateMessageIsStampedDeliveredAndEchoed) {
     BeFriends("ann", "bob");
     friends["ann"].insert("zed");

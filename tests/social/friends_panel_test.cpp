@@ -147,11 +147,13 @@ TEST_P(FriendsPanelInProcessTest, ARequestByCodeShowsOnTheOtherWhoAcceptsAndBoth
         FirstRequest(bob)->OnClickAccept();
         EXPECT_TRUE(View(bob).progress->Showing()) << "the busy indicator around the answer";
     }
-    ASSERT_TRUE(RunAll([&] { return FriendRows(bob) == std::vector<std::string>{"Ann Available"}; }));
+    // The row may come first (through the chat service) and the answer a moment later.
+    ASSERT_TRUE(RunAll([&] {
+        return FriendRows(bob) == std::vector<std::string>{"Ann Available"} && !View(bob).progress->Showing();
+    }));
     EXPECT_EQ(View(bob).panel->StatusText(), "Ann is now your friend.");
     EXPECT_EQ(FirstRequest(bob), nullptr);
-    EXPECT_FALSE(View(bob).progress->Showing());
-    // Ann's open panel reads the friends again within its refresh time.
+    // Ann hears of it from the chat service.
     EXPECT_TRUE(RunAll([&] { return FriendRows(ann) == std::vector<std::string>{"Bob Available"}; }));
     EXPECT_EQ(View(ann).panel->StatusText(), "Bob is now your friend.") << "no longer waiting for the answer";
 

@@ -128,8 +128,10 @@ TEST_P(MessengerTest, AFriendAddedByCodeJoinsBothListsAndIsSeen) {
     EXPECT_EQ(requests[0].Id(), ann.id);
     bob.messenger->AnswerFriendRequest(ann.id, true, [&](const auto& error) { answered = error; });
     ASSERT_TRUE(RunAll([&] { return answered.has_value() && bob.messenger->GetUserById(ann.id); }));
-    ann.messenger->RefreshFriends();  // what its minute's refresh does
-    EXPECT_TRUE(RunAll([&] { return StatusSeenBy(ann, bob) == UserStatus::Available; }));
+    // The asker learns of it from the chat service, well before its own minute's refresh.
+    int frames = 0;
+    EXPECT_TRUE(RunAll([&] { return ++frames > 1800 || StatusSeenBy(ann, bob) == UserStatus::Available; }));
+    EXPECT_LE(frames, 1800) << "Ann saw Bob only at her periodic refresh";
     EXPECT_TRUE(RunAll([&] { return StatusSeenBy(bob, ann) == UserStatus::Available; }));
 }
 

@@ -1,5 +1,6 @@
 #include "apps/tavrin/title_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +14,8 @@
 #include "table_view/art/image.h"
 #include "table_view/art/scaled_art_cache.h"
 #include "ui/display_title.h"
+#include "ui/menu/room_selection_panel.h"
+#include "ui/menu/room_tile_ui.h"
 #include "ui/ui_factory.h"
 
 namespace Art = Tavrin::Art;
@@ -35,6 +38,16 @@ void AddPicture(Engine::GameObject& parent, const char* name, std::shared_ptr<En
     auto* image = object->AddComponent<Engine::Image>();
     image->texture = std::move(texture);
     image->raycastTarget = false;
+}
+
+// A stack of chips of `kind`, `width` wide at 1x, painted at the window's scale.
+std::shared_ptr<Engine::Texture> ChipStack(const std::shared_ptr<Art::ScaledArtCache>& art, int kind,
+                                           int count, float width) {
+    const float height = static_cast<float>(Art::ChipPainter::StackHeight(count, 100)) * width / 100;
+    return Engine::Texture::Painted(width, height, [art, kind, count, width](float scale) {
+        art->Use(scale);
+        return ToPixels(art->ChipStack(kind, count, Px(width, scale)));
+    });
 }
 
 }  // namespace
@@ -61,11 +74,35 @@ void AddTitleArt(Engine::GameObject& parent) {
         float x;
     };
     for (const Stack s : {Stack{1, 6, 1060}, Stack{3, 9, 1125}, Stack{5, 4, 1190}}) {
-        const float height = static_cast<float>(Art::ChipPainter::StackHeight(s.count, 100)) * chip / 100;
-        auto texture = Engine::Texture::Painted(chip, height, [art, chip, s](float scale) {
-            art->Use(scale);
-            return ToPixels(art->ChipStack(s.kind, s.count, Px(chip, scale)));
-        });
+        auto texture = ChipStack(art, s.kind, s.count, chip);
+        const float height = texture->Height();
         AddPicture(parent, "Chips", std::move(texture), {s.x, 500 - height / 2}, 0);
+    }
+}
+
+void AddRoomTileChips(Engine::GameObject& menu) {
+    auto* rooms = menu.GetComponentInChildren<RoomSelectionPanel>(true);
+    if (!rooms)
+        return;
+    auto art = std::make_shared<Art::ScaledArtCache>();
+    const auto& tiles = rooms->RoomTileUis();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        RoomTileUI* tile = tiles[i].Get();
+        Engine::GameObject* coin = tile ? tile->GetGameObject().FindChild("Coin") : nullptr;
+        auto* image = coin ? coin->GetComponent<Engine::Image>() : nullptr;
+        if (!image)
+            continue;
+        // Dearer chips and taller stacks for the dearer tables, in the tiles' order.
+        const int step = static_cast<int>(i);
+        const int kind = std::min(step + 1, Art::ChipPainter::KIND_COUNT - 1);
+        image->texture = ChipStack(art, kind, 2 + step, 44);
+        image->gradient = false;
+        image->cornerRadius = 0;
+        image->borderWidth = 0;
+        // Standing on the bottom of the round coin's place, which is as tall as the tallest stack.
+        Engine::RectTransform& place = UiFactory::RectOf(*coin);
+        const float bottom = place.anchoredPosition.y + (1 - place.pivot.y) * place.sizeDelta.y;
+        place.Place({0.5f, 0}, {0.5f, 1}, {0, bottom},
+                    {image->texture->Width(), std::min(image->texture->Height(), place.sizeDelta.y)});
     }
 }

@@ -40,8 +40,8 @@ class BeastConnection final : public RealtimeConnection,
                               public std::enable_shared_from_this<BeastConnection> {
   public:
     BeastConnection(net::io_context& context, tcp::socket socket,
-                    beast::http::request<beast::http::string_body> request, RealtimeConnection::Handler& handler,
-                    Options options, int tag, std::string remote)
+                    beast::http::request<beast::http::string_body> request,
+                    RealtimeConnection::Handler& handler, Options options, int tag, std::string remote)
         : _context(context),
           _turn(net::use_service<WriteTurn>(context)),
           _ws(std::move(socket)),
@@ -260,8 +260,8 @@ std::shared_ptr<RealtimeConnection> RealtimeConnection::Make(std::unique_ptr<Upg
         return nullptr;
     }
     socket.set_option(tcp::no_delay(true), ec);
-    return std::make_shared<BeastConnection>(context, std::move(socket), std::move(upgrade->request), handler, options,
-                                             tag, std::move(upgrade->remoteAddress));
+    return std::make_shared<BeastConnection>(context, std::move(socket), std::move(upgrade->request), handler,
+                                             options, tag, std::move(upgrade->remoteAddress));
 }
 
 }  // namespace Tavrin::Server

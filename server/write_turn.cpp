@@ -7,7 +7,7 @@ namespace Tavrin::Server {
 namespace {
 
 // Turns a write may wait while reads keep coming: bounds the latency it adds under load.
-constexpr int MAX_DEFERRED = 2;
+constexpr int MAX_DEFERRED = 6;
 
 }  // namespace
 

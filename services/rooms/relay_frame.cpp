@@ -33,7 +33,8 @@ bool TooDeep(std::string_view text) {
     return false;
 }
 
-Admission Meter(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter, std::int64_t nowMs) {
+Admission Meter(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+                std::int64_t nowMs) {
     if (frame.size() > maxBytes)
         return {{},
                 true,

@@ -33,7 +33,8 @@ Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter
                 std::int64_t nowMs);
 // Admit in two steps, for a service that reads some frames without the parser: the checks of
 // size and rate (a refusal has a code; a pass none), then the reading as a JSON object.
-Admission Meter(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter, std::int64_t nowMs);
+Admission Meter(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+                std::int64_t nowMs);
 Admission Parse(std::string_view frame);
 // A boolean, a text, a float or an integer that fits 32 bits.
 bool IsValue(const nlohmann::json& value);

@@ -62,7 +62,8 @@ class Reader {
                                    (_text[_at] >= '0' && _text[_at] <= '9')))
             return std::nullopt;
         value = negative ? -value : value;
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
             _at = begin;
             return std::nullopt;
         }
@@ -88,7 +89,7 @@ class Reader {
             return true;
         for (;;) {
             const char c = _at < _text.size() ? _text[_at] : '\0';
-            const bool value = c == '"' ? PlainString().has_value()
+            const bool value = c == '"'               ? PlainString().has_value()
                                : c == 't' || c == 'f' ? Boolean().has_value()
                                                       : Integer().has_value();
             if (!value)

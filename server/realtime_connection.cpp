@@ -1,14 +1,16 @@
 #include "server/realtime_connection.h"
 
 #include <unistd.h>
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <vector>
 
 #include "server/upgrade_request.h"
+#include "server/write_turn.h"
 
 namespace Tavrin::Server {
 
@@ -19,12 +21,30 @@ using tcp = net::ip::tcp;
 
 namespace {
 
+constexpr char NEWLINE = '\n';
+// One writev takes at most 64 buffers, and the stream puts the frame header before ours.
+constexpr std::size_t MAX_GATHER = 63;
+
+// A view of the gather list, cheap to copy into each step of a write (a vector would be copied).
+struct BufferList {
+    using value_type = net::const_buffer;
+    using const_iterator = const net::const_buffer*;
+    const net::const_buffer* first;
+    const net::const_buffer* last;
+    const_iterator begin() const { return first; }
+    const_iterator end() const { return last; }
+};
+
 class BeastConnection final : public RealtimeConnection,
+                              public WriteTurn::Writer,
                               public std::enable_shared_from_this<BeastConnection> {
   public:
-    BeastConnection(tcp::socket socket, beast::http::request<beast::http::string_body> request,
+    BeastConnection(net::io_context& context, tcp::socket socket,
+                    beast::http::request<beast::http::string_body> request,
                     RealtimeConnection::Handler& handler, Options options, int tag, std::string remote)
-        : _ws(beast::tcp_stream(std::move(socket))),
+        : _context(context),
+          _turn(net::use_service<WriteTurn>(context)),
+          _ws(std::move(socket)),
           _request(std::move(request)),
           _handler(handler),
           _options(options),
@@ -32,14 +52,16 @@ class BeastConnection final : public RealtimeConnection,
           _remote(std::move(remote)) {}
 
     void Open() override {
+        // The idle timeout is ours (KeepAlive): the stream's own would re-arm a timer on every read.
         websocket::stream_base::timeout timeout;
         timeout.handshake_timeout = std::chrono::seconds(10);
-        timeout.idle_timeout = _options.pingTimeout;
-        timeout.keep_alive_pings = true;
+        timeout.idle_timeout = websocket::stream_base::none();
+        timeout.keep_alive_pings = false;
         _ws.set_option(timeout);
         _ws.read_message_max(_options.maxFrameBytes);
         _ws.text(true);
         _ws.auto_fragment(false);
+        _ws.control_callback([this](websocket::frame_type, beast::string_view) { _heard = true; });
         _ws.async_accept(_request, [self = shared_from_this()](beast::error_code ec) {
             if (ec)
                 return self->Finish();
@@ -47,28 +69,21 @@ class BeastConnection final : public RealtimeConnection,
             self->_handler.OnOpen(*self);
             self->Read();
             self->Pump();
+            self->KeepAlive();
         });
     }
 
     void Send(Frame frame) override {
-        net::dispatch(_ws.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-            if (self->_closing || self->_finished)
-                return;
-            self->_queuedBytes += frame->size();
-            self->_queue.push_back(std::move(frame));
-            if (self->_queuedBytes > self->_options.maxQueuedBytes) {
-                // Too slow a reader: the connection goes as if it had broken.
-                self->_closing = true;
-                beast::error_code ignored;
-                beast::get_lowest_layer(self->_ws).socket().close(ignored);
-                return;
-            }
-            self->PumpLater();
+        // The relay gives a socket of its own thread its frames directly: no hand-off a frame.
+        if (_context.get_executor().running_in_this_thread())
+            return Queue(std::move(frame));
+        net::post(_context, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+            self->Queue(std::move(frame));
         });
     }
 
     void Close() override {
-        net::post(_ws.get_executor(), [self = shared_from_this()] {
+        net::post(_context, [self = shared_from_this()] {
             self->_closing = true;
             self->Pump();
         });
@@ -78,16 +93,56 @@ class BeastConnection final : public RealtimeConnection,
     int Tag() const override { return _tag; }
 
   private:
-    // The write waits for the end of this turn of the event loop, so that every frame the turn
-    // gives this client leaves in one write instead of a write each.
+    // Every half of the ping timeout: a client heard from since the last look is fine, one not
+    // heard from is pinged, and one that stayed silent through a ping is dropped as broken.
+    void KeepAlive() {
+        _keepAlive.expires_after(_options.pingTimeout / 2);
+        _keepAlive.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || self->_finished)
+                return;
+            if (self->_heard) {
+                self->_heard = false;
+                self->_pinged = false;
+            } else if (!self->_pinged) {
+                self->_pinged = true;
+                if (!self->_closeSent)
+                    self->_ws.async_ping({}, [self](beast::error_code) {});
+            } else {
+                beast::error_code ignored;
+                self->_ws.next_layer().close(ignored);
+                return;  // the read fails and finishes
+            }
+            self->KeepAlive();
+        });
+    }
+
+    void Queue(Frame frame) {
+        if (_closing || _finished)
+            return;
+        _queuedBytes += frame->size();
+        _queue.push_back(std::move(frame));
+        if (_queuedBytes > _options.maxQueuedBytes) {
+            // Too slow a reader: the connection goes as if it had broken.
+            _closing = true;
+            beast::error_code ignored;
+            _ws.next_layer().close(ignored);
+            return;
+        }
+        PumpLater();
+    }
+
+    // The write waits for the loop's turn (WriteTurn), so that the frames of several reads leave
+    // in one write instead of a write each.
     void PumpLater() {
         if (_pumpPosted || _writing || !_open)
             return;
         _pumpPosted = true;
-        net::post(_ws.get_executor(), [self = shared_from_this()] {
-            self->_pumpPosted = false;
-            self->Pump();
-        });
+        _turn.Want(shared_from_this());
+    }
+
+    void Flush() override {
+        _pumpPosted = false;
+        Pump();
     }
 
     void Read() {
@@ -96,6 +151,8 @@ class BeastConnection final : public RealtimeConnection,
                 self->_handler.OnOversized(*self);
             if (ec)
                 return self->Finish();
+            self->_heard = true;
+            self->_turn.Heard();
             const auto data = self->_in.cdata();
             self->_handler.OnFrame(*self,
                                    std::string_view(static_cast<const char*>(data.data()), data.size()));
@@ -117,31 +174,36 @@ class BeastConnection final : public RealtimeConnection,
             return;
         }
         _writing = true;
+        // One message of the frames waiting, one a line, written from the frames' own buffers.
         std::size_t frames = 1;
-        if (_options.batchBytes > 0 && _queue.size() > 1) {
-            _batch.clear();
-            _batch.append(*_queue.front());
-            while (frames < _queue.size() &&
-                   _batch.size() + 1 + _queue[frames]->size() <= _options.batchBytes) {
-                _batch.push_back('\n');
-                _batch.append(*_queue[frames]);
+        std::size_t bytes = _queue.front()->size();
+        _gather.clear();
+        _gather.push_back(net::buffer(*_queue.front()));
+        if (_options.batchBytes > 0)
+            while (frames < _queue.size() && _gather.size() + 2 <= MAX_GATHER &&
+                   bytes + 1 + _queue[frames]->size() <= _options.batchBytes) {
+                _gather.push_back(net::buffer(&NEWLINE, 1));
+                _gather.push_back(net::buffer(*_queue[frames]));
+                bytes += 1 + _queue[frames]->size();
                 ++frames;
             }
-        }
-        const net::const_buffer buffer =
-            frames > 1 ? net::buffer(std::as_const(_batch)) : net::buffer(*_queue.front());
-        _ws.async_write(buffer, [self = shared_from_this(), frames](beast::error_code ec, std::size_t) {
-            self->_writing = false;
-            if (self->_finished)
-                return;
-            for (std::size_t i = 0; i < frames; ++i) {
-                self->_queuedBytes -= self->_queue.front()->size();
-                self->_queue.pop_front();
-            }
-            if (ec)
-                return;  // the read side sees the error too and finishes
-            self->Pump();
-        });
+        _ws.async_write(BufferList{_gather.data(), _gather.data() + _gather.size()},
+                        [self = shared_from_this(), frames](beast::error_code ec, std::size_t) {
+                            self->_writing = false;
+                            if (self->_finished)
+                                return;
+                            for (std::size_t i = 0; i < frames; ++i) {
+                                self->_queuedBytes -= self->_queue.front()->size();
+                                self->_queue.pop_front();
+                            }
+                            if (ec)
+                                return;  // the read side sees the error too and finishes
+                            // What came meanwhile waits for the turn too; a close goes at once.
+                            if (self->_queue.empty())
+                                self->Pump();
+                            else
+                                self->PumpLater();
+                        });
     }
 
     void Finish() {
@@ -149,20 +211,24 @@ class BeastConnection final : public RealtimeConnection,
             return;
         _finished = true;
         _queue.clear();
+        _keepAlive.cancel();
         beast::error_code ignored;
-        beast::get_lowest_layer(_ws).socket().close(ignored);
+        _ws.next_layer().close(ignored);
         _handler.OnClosed(*this);
     }
 
-    websocket::stream<beast::tcp_stream> _ws;
+    net::io_context& _context;
+    WriteTurn& _turn;
+    websocket::stream<tcp::socket> _ws;
     beast::http::request<beast::http::string_body> _request;
     beast::flat_buffer _in;
     RealtimeConnection::Handler& _handler;
     Options _options;
     int _tag;
     std::string _remote;
+    net::steady_timer _keepAlive{_ws.get_executor()};
     std::deque<Frame> _queue;
-    std::string _batch;
+    std::vector<net::const_buffer> _gather;
     std::size_t _queuedBytes = 0;
     bool _open = false;
     bool _writing = false;
@@ -170,6 +236,8 @@ class BeastConnection final : public RealtimeConnection,
     bool _closeSent = false;
     bool _pumpPosted = false;
     bool _finished = false;
+    bool _heard = false;
+    bool _pinged = false;
 };
 
 }  // namespace
@@ -192,8 +260,8 @@ std::shared_ptr<RealtimeConnection> RealtimeConnection::Make(std::unique_ptr<Upg
         return nullptr;
     }
     socket.set_option(tcp::no_delay(true), ec);
-    return std::make_shared<BeastConnection>(std::move(socket), std::move(upgrade->request), handler, options,
-                                             tag, std::move(upgrade->remoteAddress));
+    return std::make_shared<BeastConnection>(context, std::move(socket), std::move(upgrade->request), handler,
+                                             options, tag, std::move(upgrade->remoteAddress));
 }
 
 }  // namespace Tavrin::Server

@@ -1,5 +1,6 @@
 #include "services/rooms/relay_frame.h"
 
+#include <charconv>
 #include <limits>
 
 #include "services/rooms/relay_protocol.h"
@@ -32,7 +33,7 @@ bool TooDeep(std::string_view text) {
     return false;
 }
 
-Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+Admission Meter(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
                 std::int64_t nowMs) {
     if (frame.size() > maxBytes)
         return {{},
@@ -41,6 +42,10 @@ Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter
                 "A message may hold at most " + std::to_string(maxBytes) + " bytes"};
     if (!limiter.Take(nowMs))
         return {{}, true, RelayProtocol::RATE_LIMITED, "Too many messages"};
+    return {};
+}
+
+Admission Parse(std::string_view frame) {
     if (TooDeep(frame))
         return {{}, false, "BadMessage", "The message is nested too deeply"};
     json message = json::parse(frame, nullptr, false);
@@ -48,6 +53,12 @@ Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter
         !message["op"].is_string())
         return {{}, false, "BadMessage", "A message is a JSON object with an \"op\""};
     return {std::move(message)};
+}
+
+Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+                std::int64_t nowMs) {
+    Admission metered = Meter(frame, maxBytes, limiter, nowMs);
+    return *metered.code ? metered : Parse(frame);
 }
 
 bool IsValue(const json& value) {
@@ -122,20 +133,19 @@ std::shared_ptr<const std::string> Serialise(const json& event) {
     return std::make_shared<const std::string>(event.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-std::shared_ptr<const std::string> MessageEvent(int from, int view, const std::string& name,
-                                                const json& args) {
+std::shared_ptr<const std::string> MessageEvent(int from, int view, std::string_view quotedName,
+                                                std::string_view args) {
     // Keys in the order the library writes an object's: by name.
+    constexpr std::string_view ARGS = R"({"args":)", FROM = R"(,"ev":"message","from":)",
+                               NAME = R"(,"name":)", VIEW = R"(,"view":)";
+    char fromText[16], viewText[16];
+    const auto fromEnd = std::to_chars(fromText, fromText + sizeof fromText, from).ptr;
+    const auto viewEnd = std::to_chars(viewText, viewText + sizeof viewText, view).ptr;
     auto text = std::make_shared<std::string>();
-    text->reserve(64 + name.size() + 32 * args.size());
-    text->append(R"({"args":)");
-    text->append(args.dump(-1, ' ', false, json::error_handler_t::replace));
-    text->append(R"(,"ev":"message","from":)");
-    text->append(std::to_string(from));
-    text->append(R"(,"name":)");
-    text->append(json(name).dump(-1, ' ', false, json::error_handler_t::replace));
-    text->append(R"(,"view":)");
-    text->append(std::to_string(view));
-    text->push_back('}');
+    text->reserve(ARGS.size() + args.size() + FROM.size() + (fromEnd - fromText) + NAME.size() +
+                  quotedName.size() + VIEW.size() + (viewEnd - viewText) + 1);
+    text->append(ARGS).append(args).append(FROM).append(fromText, fromEnd).append(NAME);
+    text->append(quotedName).append(VIEW).append(viewText, viewEnd).push_back('}');
     return text;
 }
 

@@ -31,6 +31,11 @@ struct Admission {
 };
 Admission Admit(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
                 std::int64_t nowMs);
+// Admit in two steps, for a service that reads some frames without the parser: the checks of
+// size and rate (a refusal has a code; a pass none), then the reading as a JSON object.
+Admission Meter(std::string_view frame, std::size_t maxBytes, MessageRateLimiter& limiter,
+                std::int64_t nowMs);
+Admission Parse(std::string_view frame);
 // A boolean, a text, a float or an integer that fits 32 bits.
 bool IsValue(const nlohmann::json& value);
 // A property table: short keys, values (IsValue), and null (a removal) where allowed.
@@ -45,7 +50,8 @@ std::size_t CountAfterMerge(const nlohmann::json& current, const nlohmann::json&
 std::shared_ptr<const std::string> Serialise(const nlohmann::json& event);
 // The "message" event every member receives, as Serialise would write it, without building the
 // event first: it is the one frame a busy room sends most.
-std::shared_ptr<const std::string> MessageEvent(int from, int view, const std::string& name,
-                                                const nlohmann::json& args);
+// `quotedName` and `args` are JSON texts (a string and a compact array).
+std::shared_ptr<const std::string> MessageEvent(int from, int view, std::string_view quotedName,
+                                                std::string_view args);
 
 }  // namespace Tavrin::Services::RelayFrame

@@ -6,6 +6,7 @@
 #include "services/realtime_tokens.h"
 #include "services/rooms/relay_frame.h"
 #include "services/rooms/relay_protocol.h"
+#include "services/rooms/send_request.h"
 
 namespace Tavrin::Services {
 
@@ -77,7 +78,13 @@ void RoomRelay::Receive(SessionId id, std::string_view frame) {
     Session* session = FindSession(id);
     if (!session || session->ended)
         return;
-    Admission admitted = Admit(frame, _config.maxMessageBytes, session->limiter, Now());
+    Admission metered = Meter(frame, _config.maxMessageBytes, session->limiter, Now());
+    if (*metered.code)
+        return End(*session, metered.code, metered.text);
+    if (session->authenticated)
+        if (auto request = SendRequest::Read(frame))
+            return OnSend(*session, *request);
+    Admission admitted = Parse(frame);
     if (!admitted.message)
         return admitted.ends ? End(*session, admitted.code, admitted.text)
                              : Error(*session, admitted.code, admitted.text);
@@ -340,24 +347,44 @@ void RoomRelay::OnDestroy(Session& session, const json& message) {
 }
 
 void RoomRelay::OnSend(Session& session, const json& message) {
-    RelayRoom* room = RoomOf(session);
-    if (!room)
-        return Error(session, "NotInRoom", "Not in a room");
-    if (auto from = message.find("from"); from != message.end() && *from != json(session.actor))
-        return Error(session, "ForgedSender", "A client speaks only for itself");
+    SendRequest request;
+    if (auto from = message.find("from"); from != message.end())
+        // Any claim but the sender's own number, in whatever form, is refused as forged.
+        request.from = *from == json(session.actor) ? session.actor : -1;
     auto view = Int(message, "view");
     auto name = Text(message, "name");
     static const json noArgs = json::array();
     const auto given = message.find("args");
     const json& args = given == message.end() ? noArgs : *given;
-    if (!view || *view <= 0 || !name || name->empty() || !args.is_array() ||
-        !std::all_of(args.begin(), args.end(), IsValue))
+    const bool valid = view && *view > 0 && name && !name->empty() && args.is_array() &&
+                       std::all_of(args.begin(), args.end(), IsValue);
+    std::string quotedName, argsText;
+    if (valid) {
+        quotedName = json(*name).dump(-1, ' ', false, json::error_handler_t::replace);
+        argsText = args.dump(-1, ' ', false, json::error_handler_t::replace);
+        request.view = *view;
+        request.name = *name;
+        request.quotedName = quotedName;
+        request.args = argsText;
+        request.hasArgs = !args.empty();
+        request.keep = Flag(message, "keep", false);
+    }
+    OnSend(session, request, valid);
+}
+
+void RoomRelay::OnSend(Session& session, const SendRequest& request, bool valid) {
+    RelayRoom* room = RoomOf(session);
+    if (!room)
+        return Error(session, "NotInRoom", "Not in a room");
+    if (request.from && *request.from != session.actor)
+        return Error(session, "ForgedSender", "A client speaks only for itself");
+    if (!valid)
         return Error(session, "BadMessage", "send needs a view, a name and a list of values");
-    if (*view >= 1000 && !room->Objects().contains(*view))
+    if (request.view >= 1000 && !room->Objects().contains(request.view))
         return Error(session, "NoSuchObject", "No such object");
-    Frame frame = MessageEvent(session.actor, *view, *name, args);
-    if (Flag(message, "keep", false) &&
-        !room->Keep(*view, *name, !args.empty(), frame, _config.maxKeptMessages, _config.maxKeptBytes))
+    Frame frame = MessageEvent(session.actor, request.view, request.quotedName, request.args);
+    if (request.keep && !room->Keep(request.view, std::string(request.name), request.hasArgs, frame,
+                                    _config.maxKeptMessages, _config.maxKeptBytes))
         Error(session, "KeptBufferFull", "The room keeps no more messages");
     Broadcast(*room, frame, session.actor);
 }

@@ -20,6 +20,7 @@
 namespace Tavrin::Services {
 
 class RealtimeTokens;
+struct SendRequest;
 
 // The rooms of one relay node as frames in and frames out (the wire format is in
 // relay_protocol.h): a transport opens a session per connection, hands it every frame the client
@@ -100,6 +101,8 @@ class RoomRelay {
     void OnInstantiate(Session& session, const nlohmann::json& message);
     void OnDestroy(Session& session, const nlohmann::json& message);
     void OnSend(Session& session, const nlohmann::json& message);
+    // `valid`: the request has a view, a name and arguments the relay passes on.
+    void OnSend(Session& session, const SendRequest& request, bool valid = true);
 
     void Enter(Session& session, RelayRoom& room, bool created);
     void SendJoined(Session& session, RelayRoom& room, bool created, bool resumed);

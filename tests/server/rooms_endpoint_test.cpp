@@ -138,11 +138,15 @@ TEST_F(RoomsEndpointTest, ThreeClientsOnDifferentThreadsMeetAndEveryMessageCarri
     a.Send({{"op", "setRoom"}, {"props", {{"Pot", 3}}}});
     EXPECT_EQ(Await(c, "roomProps").value_or(json())["from"], 1);
 
-    // A burst reaches the others whole and in order, however the relay packs it.
+    // A burst reaches the others whole and in order, however the relay packs it: together the
+    // frames pass the bytes one write carries, so some of them wait for the next.
+    auto args = [](int i) {
+        return json({std::to_string(i), std::string(2600 + i % 3 * 400, 'a' + i % 26)});
+    };
     for (int i = 0; i < 25; ++i)
-        a.Send({{"op", "send"}, {"view", 5}, {"name", "Deal"}, {"args", {std::to_string(i)}}});
+        a.Send({{"op", "send"}, {"view", 5}, {"name", "Deal"}, {"args", args(i)}});
     for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(Await(b, "message").value_or(json())["args"], json({std::to_string(i)}));
+        EXPECT_EQ(Await(b, "message").value_or(json())["args"], args(i)) << i;
 }
 
 TEST_F(RoomsEndpointTest, AClientOverALimitIsDisconnectedWithTheReasonAndLeavesAtOnce) {

@@ -200,6 +200,11 @@ TEST_F(RelayTest, ARelayedMessageIsTheSendersValuesStampedWithItsActor) {
         R"({"op":"send","view":5,"name":"q\"uo\\te\n\u0001","args":["\u00e9\ud83c\udca1","a\tb"]})",
         R"({"op":"send","view":7,"name":"Fold"})",
         R"({"args":[1e300,-0.0,0],"name":"Zero","view":5,"op":"send"})",
+        // The shapes next to the one read in place: spaces, the sender's own number, a key twice.
+        R"( { "op" : "send" , "view" : 5 , "name" : "Bet" , "args" : [ 1 , "x" ] , "keep" : false } )",
+        R"({"op":"send","view":5,"name":"Bet","args":[2147483647,false,""],"from":2})",
+        R"({"op":"send","view":5,"name":"Bet","args":[1],"from":2.0})",
+        R"({"op":"send","view":5,"name":"Bet","name":"Raise","args":[-0,-7]})",
     };
     for (const std::string& frame : frames) {
         relay->Receive(b.session, frame);
@@ -458,6 +463,12 @@ TEST_F(RelayTest, MalformedInputIsRefusedWithoutHarm) {
         R"({"op":"send","view":"x","name":"Bet"})",
         R"({"op":"send","view":5,"name":"Bet","args":[[1]]})",
         R"({"op":"send","view":5,"name":"Bet","args":[99999999999]})",
+        R"({"op":"send","view":5,"name":"Bet","args":[01]})",
+        R"({"op":"send","view":5,"name":"Bet","args":[1,]})",
+        R"({"op":"send","view":5,"name":"Bet"} {})",
+        R"({"op":"send","view":5,"name":"Bet")",
+        R"({"op":"send","view":5,"name":""})",
+        R"({"op":"send","view":0,"name":"Bet"})",
         R"({"op":"setRoom","props":{"k":{"deep":1}}})",
         R"({"op":"setRoom","props":[1]})",
         R"({"op":"create","lobbyKeys":[1]})",

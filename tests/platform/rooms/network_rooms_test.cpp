@@ -53,7 +53,8 @@ class Events : public Rooms::RoomCallbacks {
 
 struct Client {
     Client(std::uint16_t port, Rooms::NetworkRooms::Options options) {
-        rooms = std::make_shared<Rooms::NetworkRooms>(world, "127.0.0.1", port, options);
+        rooms =
+            std::make_shared<Rooms::NetworkRooms>(world, "http://127.0.0.1:" + std::to_string(port), options);
         world.SetService<Rooms::RoomService>(rooms);
         rooms->AddCallbackTarget(&events);
         scene = world.CreateObject("Table")->AddComponent<Rooms::NetworkObject>();
@@ -174,7 +175,7 @@ TEST_F(NetworkRoomsTest, ThreeClientsMeetThroughTheServerAndSeeEachOthersMessage
     c.rooms->SetRoomProperty(Rooms::Name("Pot"), Rooms::RoomValue(std::int32_t{3}));
     ASSERT_TRUE(RunUntil([&] {
         return b.received.size() == 1 && c.received.size() == 1 &&
-               a.rooms->FindRoomProperty(Rooms::Name("Pot"));
+               a.rooms->FindRoomProperty(Rooms::Name("Pot")) && b.rooms->FindRoomProperty(Rooms::Name("Pot"));
     }));
     EXPECT_EQ(b.received[0], "7 from 1");
     EXPECT_EQ(std::get<std::int32_t>(*b.rooms->FindRoomProperty(Rooms::Name("Pot"))), 3);

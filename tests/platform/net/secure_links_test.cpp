@@ -21,10 +21,10 @@
 #include "platform/net/web_client.h"
 #include "platform/rooms/network_rooms.h"
 #include "platform/rooms/room_callbacks.h"
-#include "server/tavrin_server.h"
 #include "services/friend_codes.h"
 #include "services/server_services.h"
 #include "tests/platform/net/test_certificate.h"
+#include "tests/platform/net/test_server.h"
 #include "tests/platform/net/tls_proxy.h"
 
 namespace {
@@ -102,29 +102,13 @@ class SecureLinksTest : public ::testing::Test {
         _certificates.reset();
     }
 
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() /
-               ("tavrin-secure-" + std::to_string(std::random_device()()));
-        Tavrin::Server::TavrinServerOptions options;
-        options.port = 0;
-        options.dataDir = _dir;
-        options.threads = 2;
-        options.logRequests = false;
-        options.config = Tavrin::Services::ServiceConfig::ForTests();
-        options.relay.threads = 2;
-        _server = std::make_unique<Tavrin::Server::TavrinServer>(options);
-        _port = _server->Start();
-    }
     void TearDown() override {
         _players.clear();
         _proxy.reset();
-        _server.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
 
     std::string Behind(const TestCertificate& certificate) {
-        _proxy = std::make_unique<TlsProxy>(certificate, _port);
+        _proxy = std::make_unique<TlsProxy>(certificate, _server.port);
         return "https://127.0.0.1:" + std::to_string(_proxy->Port());
     }
     Player& NewPlayer(const std::string& serverUrl) {
@@ -166,9 +150,7 @@ class SecureLinksTest : public ::testing::Test {
 
     static std::unique_ptr<Certificates> _certificates;
     static std::filesystem::path _trustFile;
-    std::filesystem::path _dir;
-    std::unique_ptr<Tavrin::Server::TavrinServer> _server;
-    std::uint16_t _port = 0;
+    TestServer _server;
     std::unique_ptr<TlsProxy> _proxy;
     std::vector<std::unique_ptr<Player>> _players;
 };
@@ -194,7 +176,7 @@ TEST_F(SecureLinksTest, PlayersOfAnHttpsServerMeetAtATableAndChatOverWss) {
     ASSERT_TRUE(RunUntil([&] { return bob.rooms->InRoom() && ann.rooms->PlayerCount() == 2; }));
     EXPECT_EQ(bob.rooms->LocalActorNumber(), 2);
 
-    auto& codes = _server->GetServices().GetFriendCodes();
+    auto& codes = _server.server->GetServices().GetFriendCodes();
     codes.Request(Tavrin::Services::Session{ann.id, ""}, codes.CodeOf(bob.id));
     codes.Answer(Tavrin::Services::Session{bob.id, ""}, ann.id, true);
     for (Player* player : {&ann, &bob})

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <functional>
-#include <random>
 #include <thread>
 
 #include "platform/engine/game_object.h"
@@ -14,9 +12,9 @@
 #include "platform/rooms/network_object.h"
 #include "platform/rooms/network_rooms.h"
 #include "platform/rooms/room_callbacks.h"
-#include "server/tavrin_server.h"
 #include "services/realtime_tokens.h"
 #include "services/server_services.h"
+#include "tests/platform/net/test_server.h"
 
 namespace {
 
@@ -52,9 +50,8 @@ class Events : public Rooms::RoomCallbacks {
 };
 
 struct Client {
-    Client(std::uint16_t port, Rooms::NetworkRooms::Options options) {
-        rooms =
-            std::make_shared<Rooms::NetworkRooms>(world, "http://127.0.0.1:" + std::to_string(port), options);
+    Client(const std::string& serverUrl, Rooms::NetworkRooms::Options options) {
+        rooms = std::make_shared<Rooms::NetworkRooms>(world, serverUrl, options);
         world.SetService<Rooms::RoomService>(rooms);
         rooms->AddCallbackTarget(&events);
         scene = world.CreateObject("Table")->AddComponent<Rooms::NetworkObject>();
@@ -75,36 +72,27 @@ struct Client {
 class NetworkRoomsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        _dir = std::filesystem::temp_directory_path() / ("tavrin-network-rooms-" + std::to_string(random()));
-        Tavrin::Server::TavrinServerOptions options;
-        options.port = 0;
-        options.dataDir = _dir;
-        options.threads = 2;
-        options.logRequests = false;
-        options.config = Tavrin::Services::ServiceConfig::ForTests();
-        options.relay.threads = 3;
-        options.relay.relay.graceMs = 3000;
-        _server = std::make_unique<Tavrin::Server::TavrinServer>(options);
-        _port = _server->Start();
+        _server = std::make_unique<TestServer>([](Tavrin::Server::TavrinServerOptions& options) {
+            options.relay.threads = 3;
+            options.relay.relay.graceMs = 3000;
+        });
     }
     void TearDown() override {
         _clients.clear();
         _server.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
 
     Client& Connected(const std::string& player) {
         Rooms::NetworkRooms::Options options;
         options.grace = 3s;
         options.firstRetry = 50ms;
-        _clients.push_back(std::make_unique<Client>(_port, options));
+        _clients.push_back(std::make_unique<Client>(_server->Url(), options));
         Client& client = *_clients.back();
         client.rooms->SetLocalPlayerName("Name " + player);
         client.rooms->Connect(
             {"2.0",
-             {{"username", player}, {"token", _server->GetServices().GetRealtimeTokens().Issue(player)}}});
+             {{"username", player},
+              {"token", _server->server->GetServices().GetRealtimeTokens().Issue(player)}}});
         EXPECT_TRUE(RunUntil([&] { return client.rooms->InLobby(); })) << player;
         return client;
     }
@@ -132,9 +120,7 @@ class NetworkRoomsTest : public ::testing::Test {
         ASSERT_TRUE(RunUntil([&] { return c.rooms->InRoom() && a.rooms->PlayerCount() == 3; }));
     }
 
-    std::filesystem::path _dir;
-    std::unique_ptr<Tavrin::Server::TavrinServer> _server;
-    std::uint16_t _port = 0;
+    std::unique_ptr<TestServer> _server;
     std::vector<std::unique_ptr<Client>> _clients;
 };
 
@@ -203,7 +189,7 @@ TEST_F(NetworkRoomsTest, ABrokenLinkComesBackIntoItsSeatAndOthersSeeTheSeatDropA
 
 TEST_F(NetworkRoomsTest, AClientGivesUpAfterTheGraceWhenTheServerIsGone) {
     auto& a = Connected("pa");
-    _server.reset();
+    _server->server.reset();
     ASSERT_TRUE(RunUntil([&] { return a.events.Saw("reconnecting"); }));
     EXPECT_TRUE(RunUntil([&] { return a.events.Saw("disconnected ClientTimeout"); }, 6s));
     EXPECT_FALSE(a.rooms->IsConnected());

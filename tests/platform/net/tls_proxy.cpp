@@ -33,8 +33,8 @@ class Pair : public std::enable_shared_from_this<Pair> {
                 if (ec)
                     return self->Shut();
                 ++self->_forwarded;
-                self->FromClient();
-                self->FromServer();
+                self->Pipe(self->_client, self->_server, self->_up);
+                self->Pipe(self->_server, self->_client, self->_down);
             });
         });
     }
@@ -46,26 +46,19 @@ class Pair : public std::enable_shared_from_this<Pair> {
     }
 
   private:
-    void FromClient() {
-        _client.async_read_some(asio::buffer(_up), [self = shared_from_this()](auto ec, std::size_t n) {
-            if (ec)
-                return self->Shut();
-            asio::async_write(self->_server, asio::buffer(self->_up, n), [self](auto ec, std::size_t) {
-                if (ec)
-                    return self->Shut();
-                self->FromClient();
-            });
-        });
-    }
+    using Buffer = std::array<char, 16384>;
 
-    void FromServer() {
-        _server.async_read_some(asio::buffer(_down), [self = shared_from_this()](auto ec, std::size_t n) {
+    // Bytes from one side to the other until either ends, which ends both.
+    template <class From, class To>
+    void Pipe(From& from, To& to, Buffer& buffer) {
+        from.async_read_some(asio::buffer(buffer), [self = shared_from_this(), &from, &to, &buffer](
+                                                       auto ec, std::size_t n) {
             if (ec)
                 return self->Shut();
-            asio::async_write(self->_client, asio::buffer(self->_down, n), [self](auto ec, std::size_t) {
+            asio::async_write(to, asio::buffer(buffer, n), [self, &from, &to, &buffer](auto ec, std::size_t) {
                 if (ec)
                     return self->Shut();
-                self->FromServer();
+                self->Pipe(from, to, buffer);
             });
         });
     }
@@ -74,8 +67,8 @@ class Pair : public std::enable_shared_from_this<Pair> {
     tcp::socket _server;
     tcp::endpoint _target;
     std::atomic<int>& _forwarded;
-    std::array<char, 16384> _up{};
-    std::array<char, 16384> _down{};
+    Buffer _up{};
+    Buffer _down{};
 };
 
 }  // namespace

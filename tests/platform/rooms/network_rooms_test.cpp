@@ -187,6 +187,26 @@ TEST_F(NetworkRoomsTest, ABrokenLinkComesBackIntoItsSeatAndOthersSeeTheSeatDropA
     EXPECT_TRUE(RunUntil([&] { return c.received == std::vector<std::string>{"9 from 2"}; }));
 }
 
+// What a client sent before it leaves goes out before its link closes, the leave last: the
+// others get every message and never hold the seat for a return.
+TEST_F(NetworkRoomsTest, AClientThatLeavesOnPurposeIsSeenToLeaveAndNotToDrop) {
+    auto& a = Connected("pa");
+    auto& b = Connected("pb");
+    auto& c = Connected("pc");
+    ThreeAtATable(a, b, c);
+    a.events.seen.clear();
+
+    const std::string card(2000, 'x');
+    const Rooms::RoomValue deal[] = {card};
+    for (int i = 0; i < 40; ++i)
+        c.rooms->Send(*c.scene, "Deal", deal, Rooms::Delivery::ToAll);
+    c.rooms->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return a.events.Saw("left 3"); }));
+    EXPECT_FALSE(a.events.Saw("dropped 3"));
+    EXPECT_EQ(a.received.size(), 40u);
+    EXPECT_EQ(a.rooms->PlayerCount(), 2);
+}
+
 TEST_F(NetworkRoomsTest, AClientGivesUpAfterTheGraceWhenTheServerIsGone) {
     auto& a = Connected("pa");
     _server->server.reset();

@@ -124,11 +124,9 @@ void ConnectServices(Engine::World& world, const ClientOptions& options, const s
             return current ? current->Ticket() : std::string();
         }));
     // Online tables meet at the same server's room relay.
-    if (auto url = Url::Parse(serverUrl); url && !url->Secure())
+    if (Url::Parse(serverUrl))
         world.GetOrCreate<RoomNetworkSettings>().SetOnlineRooms(
-            [host = url->host, port = url->port](Engine::World& w) {
-                return std::make_shared<Rooms::NetworkRooms>(w, host, port);
-            });
+            [serverUrl](Engine::World& w) { return std::make_shared<Rooms::NetworkRooms>(w, serverUrl); });
     auto social = std::make_shared<HttpSocialSdk>(world.Queue(), web, serverUrl, options.insecure);
     social->SetSignInPrompt(Menu::SocialSignInPanel::Prompt(world));
     world.SetService<SocialSdk>(social);

@@ -300,11 +300,11 @@ int BotRun::Run(std::ostream& out) {
         while (!base.empty() && base.back() == '/')
             base.pop_back();
         const auto url = Url::Parse(base);
-        if (!url || url->Secure() || url->target != "/") {
-            out << "tavrin-bots: --server takes http://HOST:PORT, not \"" << _options.server << "\"\n";
+        if (!url || url->target != "/") {
+            out << "tavrin-bots: --server takes http(s)://HOST:PORT, not \"" << _options.server << "\"\n";
             return 2;
         }
-        _server = std::make_unique<NetworkBotServer>(base, url->host, url->port);
+        _server = std::make_unique<NetworkBotServer>(base);
     }
     _started = std::chrono::steady_clock::now();
     _lastFrame = _started;

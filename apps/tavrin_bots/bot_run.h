@@ -12,7 +12,7 @@
 class BotServer;
 
 struct BotOptions {
-    // "http://HOST:PORT" of a running tavrin-server; empty with inProcess.
+    // "http(s)://HOST:PORT" of a running tavrin-server; empty with inProcess.
     std::string server;
     bool inProcess = false;
     int clients = 4;

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
                  "tavrin-bots"};
     app.set_version_flag("--version", "tavrin-bots " TAVRIN_VERSION);
     BotOptions options;
-    app.add_option("--server", options.server, "The server to play on (http://HOST:PORT)");
+    app.add_option("--server", options.server, "The server to play on (http(s)://HOST:PORT)");
     app.add_flag("--in-process", options.inProcess, "Play over a room relay inside this process instead");
     app.add_option("--clients", options.clients, "How many clients")->check(CLI::Range(1, 500));
     app.add_option("--rounds", options.rounds, "Rounds every table plays")->check(CLI::Range(1, 100000));

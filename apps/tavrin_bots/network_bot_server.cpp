@@ -23,12 +23,11 @@ class NetworkLink : public BotLink {
 
 }  // namespace
 
-NetworkBotServer::NetworkBotServer(std::string baseUrl, std::string host, std::uint16_t port)
-    : _baseUrl(std::move(baseUrl)), _host(std::move(host)), _port(port) {}
+NetworkBotServer::NetworkBotServer(std::string baseUrl) : _baseUrl(std::move(baseUrl)) {}
 
 std::unique_ptr<BotLink> NetworkBotServer::Connect(Engine::World& world) {
     auto web = std::make_shared<WebClient>();
     world.SetService<WebClient>(web);
     world.SetService<BackendService>(std::make_shared<HttpBackend>(world.Queue(), web, _baseUrl));
-    return std::make_unique<NetworkLink>(std::make_shared<Rooms::NetworkRooms>(world, _host, _port));
+    return std::make_unique<NetworkLink>(std::make_shared<Rooms::NetworkRooms>(world, _baseUrl));
 }

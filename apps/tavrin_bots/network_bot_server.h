@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,8 +8,8 @@
 // plays over a WebSocket to the server's room relay, on real time.
 class NetworkBotServer : public BotServer {
   public:
-    // baseUrl: "http://HOST:PORT"; host and port are those of the parsed address.
-    NetworkBotServer(std::string baseUrl, std::string host, std::uint16_t port);
+    // baseUrl: "http(s)://HOST:PORT".
+    explicit NetworkBotServer(std::string baseUrl);
 
     std::unique_ptr<BotLink> Connect(Engine::World& world) override;
     bool RealTime() const override { return true; }
@@ -18,6 +17,4 @@ class NetworkBotServer : public BotServer {
 
   private:
     std::string _baseUrl;
-    std::string _host;
-    std::uint16_t _port;
 };

@@ -7,20 +7,22 @@ namespace Chat {
 NetworkChatClient::NetworkChatClient(std::string serverUrl) : _serverUrl(std::move(serverUrl)) {}
 
 NetworkChatClient::~NetworkChatClient() {
-    CloseLink();
+    // Stops the link's thread: no callback runs after this.
+    _link.reset();
 }
 
 void NetworkChatClient::OpenLink() {
-    CloseLink();
+    if (!_link)
+        _link = std::make_unique<WebSocketLink>(_serverUrl, "/chat");
     WebSocketLink::Callbacks callbacks;
     callbacks.received = [this](std::string frame) { Receive(std::move(frame)); };
     callbacks.closed = [this](std::string reason) { LinkClosed(std::move(reason)); };
-    _link = std::make_unique<WebSocketLink>(_serverUrl, "/chat", std::move(callbacks));
+    _link->Open(std::move(callbacks));
 }
 
 void NetworkChatClient::CloseLink() {
-    // Stops the link's thread: no callback runs after this.
-    _link.reset();
+    if (_link)
+        _link->Close();
 }
 
 void NetworkChatClient::Transmit(std::string frame) {

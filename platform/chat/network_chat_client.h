@@ -8,11 +8,12 @@ class WebSocketLink;
 
 namespace Chat {
 
-// The chat client over the server's /chat WebSocket. The link's network thread only queues what
-// arrives; the listener hears of it from Service, on the main thread.
+// The chat client over the server's /chat WebSocket (wss when the server is https). The link's
+// network thread only queues what arrives; the listener hears of it from Service, on the main
+// thread.
 class NetworkChatClient : public FrameChatClient {
   public:
-    // `serverUrl`: the backend's address, "http://host:port".
+    // `serverUrl`: the backend's address, "http(s)://host:port".
     explicit NetworkChatClient(std::string serverUrl);
     ~NetworkChatClient() override;
 

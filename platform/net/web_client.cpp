@@ -11,9 +11,9 @@
 #include <boost/beast/version.hpp>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 
+#include "platform/net/tls_client_context.h"
 #include "platform/net/url.h"
 
 namespace asio = boost::asio;
@@ -26,9 +26,7 @@ struct WebClient::Impl {
 
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
-    // Made on the network thread at the first https request: loading the system's certificates
-    // takes tens of milliseconds, and the game's own server speaks plain http.
-    std::optional<asio::ssl::context> tls;
+    TlsClientContext tls;
     std::thread thread;
     std::mutex mutex;
     std::function<void()> beforeFirst;
@@ -40,15 +38,6 @@ struct WebClient::Impl {
 
     void Pump();
     void Begin(WebRequest request, WebClient::Callback callback);
-
-    asio::ssl::context& Tls() {
-        if (!tls) {
-            tls.emplace(asio::ssl::context::tls_client);
-            tls->set_default_verify_paths();
-            tls->set_verify_mode(asio::ssl::verify_peer);
-        }
-        return *tls;
-    }
 };
 
 namespace {
@@ -114,13 +103,13 @@ class Exchange : public std::enable_shared_from_this<Exchange<Stream>> {
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
             Write();
         } else {
-            if (!SSL_set_tlsext_host_name(_stream.native_handle(), _url.host.c_str()))
-                return Fail("cannot set the TLS server name");
-            _stream.set_verify_callback(asio::ssl::host_name_verification(_url.host));
+            if (auto error = TlsClientContext::Prepare(_stream.native_handle(), _url.host); !error.empty())
+                return Fail(error);
             _stream.async_handshake(asio::ssl::stream_base::client,
                                     [self = this->shared_from_this()](beast::error_code e) {
                                         if (e)
-                                            return self->Fail("secure connection failed: " + e.message());
+                                            return self->Fail(TlsClientContext::HandshakeFailure(
+                                                self->_stream.native_handle(), self->_url.host, e));
                                         self->Write();
                                     });
         }
@@ -234,7 +223,7 @@ void WebClient::Impl::Begin(WebRequest request, WebClient::Callback callback) {
         return;
     }
     if (url->Secure()) {
-        beast::ssl_stream<beast::tcp_stream> stream(io, Tls());
+        beast::ssl_stream<beast::tcp_stream> stream(io, tls.Get());
         std::make_shared<Exchange<beast::ssl_stream<beast::tcp_stream>>>(io, std::move(stream), *url,
                                                                          std::move(request), std::move(done))
             ->Run();

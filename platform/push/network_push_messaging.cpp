@@ -8,19 +8,22 @@ NetworkPushMessaging::NetworkPushMessaging(Engine::MainQueue& queue, std::string
     : FramePushMessaging(queue), _serverUrl(std::move(serverUrl)) {}
 
 NetworkPushMessaging::~NetworkPushMessaging() {
-    CloseLink();
+    // Stops the link's thread: no callback runs after this.
+    _link.reset();
 }
 
 void NetworkPushMessaging::OpenLink() {
-    CloseLink();
+    if (!_link)
+        _link = std::make_unique<WebSocketLink>(_serverUrl, "/push");
     WebSocketLink::Callbacks callbacks;
     callbacks.received = [this](std::string frame) { Receive(frame); };
     callbacks.closed = [this](std::string reason) { LinkClosed(reason); };
-    _link = std::make_unique<WebSocketLink>(_serverUrl, "/push", std::move(callbacks));
+    _link->Open(std::move(callbacks));
 }
 
 void NetworkPushMessaging::CloseLink() {
-    _link.reset();
+    if (_link)
+        _link->Close();
 }
 
 void NetworkPushMessaging::Transmit(std::string frame) {

@@ -8,7 +8,8 @@ class WebSocketLink;
 
 namespace Push {
 
-// The push client over the server's /push WebSocket; the transport's pings keep it alive.
+// The push client over the server's /push WebSocket (wss when the server is https); the service's
+// pings, which the transport answers, keep it alive.
 class NetworkPushMessaging : public FramePushMessaging {
   public:
     NetworkPushMessaging(Engine::MainQueue& queue, std::string serverUrl);

@@ -7,15 +7,15 @@
 #include "platform/rooms/relay_rooms.h"
 
 class MainQueueLink;
+class WebSocketLink;
 
 namespace Rooms {
 
-// The room service of an online table: the relay's wire format over a WebSocket to the game
-// server's /rooms, on a network thread of its own (Beast stays in the .cpp); frames and link
-// events come back through the world's main queue. A link that breaks while connected is tried
-// again with backoff for the relay's grace time, so that the client resumes its seat; meanwhile
-// the link state is Reconnecting. Made by the table scene through RoomNetworkSettings; one per
-// world.
+// The room service of an online table: the relay's wire format over a WebSocket link to the game
+// server's /rooms (wss when the server is https); frames and link events come back through the
+// world's main queue. A link that breaks while connected is tried again with backoff for the
+// relay's grace time, so that the client resumes its seat; meanwhile the link state is
+// Reconnecting. Made by the table scene through RoomNetworkSettings; one per world.
 class NetworkRooms : public RelayRooms {
   public:
     struct Options {
@@ -27,10 +27,10 @@ class NetworkRooms : public RelayRooms {
         std::chrono::milliseconds ping{10'000};
     };
 
-    // host and port of the game server; the relay is at /rooms.
-    NetworkRooms(Engine::World& world, std::string host, std::uint16_t port, Options options);
-    NetworkRooms(Engine::World& world, std::string host, std::uint16_t port)
-        : NetworkRooms(world, std::move(host), port, Options{}) {}
+    // `serverUrl`: the game server's address, "http(s)://host:port"; the relay is at /rooms.
+    NetworkRooms(Engine::World& world, const std::string& serverUrl, Options options);
+    NetworkRooms(Engine::World& world, const std::string& serverUrl)
+        : NetworkRooms(world, serverUrl, Options{}) {}
     ~NetworkRooms() override;
 
     // Breaks the link as a lost network would (for tests and tools): the service reconnects.
@@ -43,13 +43,12 @@ class NetworkRooms : public RelayRooms {
     void OnRelayConnected() override;
 
   private:
-    struct Net;
-    void OnLinkFailed(std::uint64_t generation);
-    void Retry();
+    void Open(std::chrono::milliseconds delay);
+    void OnLinkFailed(const std::string& reason);
 
     Options _options;
     std::shared_ptr<MainQueueLink> _main;
-    std::shared_ptr<Net> _net;
+    std::unique_ptr<WebSocketLink> _link;
     std::uint64_t _generation = 0;
     // Set while the service tries to come back into its seat.
     bool _reconnecting = false;

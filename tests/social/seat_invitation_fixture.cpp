@@ -53,8 +53,8 @@ SocialPlayer& SeatInvitationFixture::Join(const std::string& name) {
         });
         auto& settings = world.GetOrCreate<RoomNetworkSettings>();
         if (GetParam() == Adapter::Http)
-            settings.SetOnlineRooms([port = GetServer().Port()](Engine::World& w) {
-                return std::make_shared<Rooms::NetworkRooms>(w, "127.0.0.1", port);
+            settings.SetOnlineRooms([url = ServerUrl()](Engine::World& w) {
+                return std::make_shared<Rooms::NetworkRooms>(w, url);
             });
         else
             settings.SetOnlineRooms([relay = _relay](Engine::World& w) {

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <functional>
-#include <random>
 #include <thread>
 
 #include "platform/engine/game_object.h"
@@ -14,9 +12,9 @@
 #include "platform/rooms/network_object.h"
 #include "platform/rooms/network_rooms.h"
 #include "platform/rooms/room_callbacks.h"
-#include "server/tavrin_server.h"
 #include "services/realtime_tokens.h"
 #include "services/server_services.h"
+#include "tests/platform/net/test_server.h"
 
 namespace {
 
@@ -52,8 +50,8 @@ class Events : public Rooms::RoomCallbacks {
 };
 
 struct Client {
-    Client(std::uint16_t port, Rooms::NetworkRooms::Options options) {
-        rooms = std::make_shared<Rooms::NetworkRooms>(world, "127.0.0.1", port, options);
+    Client(const std::string& serverUrl, Rooms::NetworkRooms::Options options) {
+        rooms = std::make_shared<Rooms::NetworkRooms>(world, serverUrl, options);
         world.SetService<Rooms::RoomService>(rooms);
         rooms->AddCallbackTarget(&events);
         scene = world.CreateObject("Table")->AddComponent<Rooms::NetworkObject>();
@@ -74,36 +72,27 @@ struct Client {
 class NetworkRoomsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        _dir = std::filesystem::temp_directory_path() / ("tavrin-network-rooms-" + std::to_string(random()));
-        Tavrin::Server::TavrinServerOptions options;
-        options.port = 0;
-        options.dataDir = _dir;
-        options.threads = 2;
-        options.logRequests = false;
-        options.config = Tavrin::Services::ServiceConfig::ForTests();
-        options.relay.threads = 3;
-        options.relay.relay.graceMs = 3000;
-        _server = std::make_unique<Tavrin::Server::TavrinServer>(options);
-        _port = _server->Start();
+        _server = std::make_unique<TestServer>([](Tavrin::Server::TavrinServerOptions& options) {
+            options.relay.threads = 3;
+            options.relay.relay.graceMs = 3000;
+        });
     }
     void TearDown() override {
         _clients.clear();
         _server.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
 
     Client& Connected(const std::string& player) {
         Rooms::NetworkRooms::Options options;
         options.grace = 3s;
         options.firstRetry = 50ms;
-        _clients.push_back(std::make_unique<Client>(_port, options));
+        _clients.push_back(std::make_unique<Client>(_server->Url(), options));
         Client& client = *_clients.back();
         client.rooms->SetLocalPlayerName("Name " + player);
         client.rooms->Connect(
             {"2.0",
-             {{"username", player}, {"token", _server->GetServices().GetRealtimeTokens().Issue(player)}}});
+             {{"username", player},
+              {"token", _server->server->GetServices().GetRealtimeTokens().Issue(player)}}});
         EXPECT_TRUE(RunUntil([&] { return client.rooms->InLobby(); })) << player;
         return client;
     }
@@ -131,9 +120,7 @@ class NetworkRoomsTest : public ::testing::Test {
         ASSERT_TRUE(RunUntil([&] { return c.rooms->InRoom() && a.rooms->PlayerCount() == 3; }));
     }
 
-    std::filesystem::path _dir;
-    std::unique_ptr<Tavrin::Server::TavrinServer> _server;
-    std::uint16_t _port = 0;
+    std::unique_ptr<TestServer> _server;
     std::vector<std::unique_ptr<Client>> _clients;
 };
 
@@ -174,7 +161,7 @@ TEST_F(NetworkRoomsTest, ThreeClientsMeetThroughTheServerAndSeeEachOthersMessage
     c.rooms->SetRoomProperty(Rooms::Name("Pot"), Rooms::RoomValue(std::int32_t{3}));
     ASSERT_TRUE(RunUntil([&] {
         return b.received.size() == 1 && c.received.size() == 1 &&
-               a.rooms->FindRoomProperty(Rooms::Name("Pot"));
+               a.rooms->FindRoomProperty(Rooms::Name("Pot")) && b.rooms->FindRoomProperty(Rooms::Name("Pot"));
     }));
     EXPECT_EQ(b.received[0], "7 from 1");
     EXPECT_EQ(std::get<std::int32_t>(*b.rooms->FindRoomProperty(Rooms::Name("Pot"))), 3);
@@ -200,9 +187,29 @@ TEST_F(NetworkRoomsTest, ABrokenLinkComesBackIntoItsSeatAndOthersSeeTheSeatDropA
     EXPECT_TRUE(RunUntil([&] { return c.received == std::vector<std::string>{"9 from 2"}; }));
 }
 
+// What a client sent before it leaves goes out before its link closes, the leave last: the
+// others get every message and never hold the seat for a return.
+TEST_F(NetworkRoomsTest, AClientThatLeavesOnPurposeIsSeenToLeaveAndNotToDrop) {
+    auto& a = Connected("pa");
+    auto& b = Connected("pb");
+    auto& c = Connected("pc");
+    ThreeAtATable(a, b, c);
+    a.events.seen.clear();
+
+    const std::string card(2000, 'x');
+    const Rooms::RoomValue deal[] = {card};
+    for (int i = 0; i < 40; ++i)
+        c.rooms->Send(*c.scene, "Deal", deal, Rooms::Delivery::ToAll);
+    c.rooms->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return a.events.Saw("left 3"); }));
+    EXPECT_FALSE(a.events.Saw("dropped 3"));
+    EXPECT_EQ(a.received.size(), 40u);
+    EXPECT_EQ(a.rooms->PlayerCount(), 2);
+}
+
 TEST_F(NetworkRoomsTest, AClientGivesUpAfterTheGraceWhenTheServerIsGone) {
     auto& a = Connected("pa");
-    _server.reset();
+    _server->server.reset();
     ASSERT_TRUE(RunUntil([&] { return a.events.Saw("reconnecting"); }));
     EXPECT_TRUE(RunUntil([&] { return a.events.Saw("disconnected ClientTimeout"); }, 6s));
     EXPECT_FALSE(a.rooms->IsConnected());

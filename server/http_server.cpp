@@ -1,9 +1,10 @@
 #include "server/http_server.h"
 
 #include <array>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -18,6 +19,7 @@
 #include "server/api_router.h"
 #include "server/metrics.h"
 #include "server/request_log.h"
+#include "server/shared_token_bucket.h"
 #include "server/token_bucket.h"
 #include "server/upgrade_request.h"
 #include "server/websocket_endpoint.h"
@@ -51,11 +53,11 @@ struct HttpServer::Impl {
     std::unordered_map<std::string, int> perAddress;
     std::unordered_map<std::string, int> refusing;
 
+    // Looked up once per connection, when it is admitted; its requests then take from the bucket
+    // without a lock, whichever transport thread serves them.
     std::mutex budgetsMutex;
-    std::unordered_map<std::string, TokenBucket> addressBudgets;
-    // Takes a token from the budget of `address`, as TokenBucket::Take.
-    TokenBucket::Clock::duration TakeForAddress(const std::string& address,
-                                                TokenBucket::Clock::time_point now);
+    std::unordered_map<std::string, std::shared_ptr<SharedTokenBucket>> addressBudgets;
+    std::shared_ptr<SharedTokenBucket> BudgetFor(const std::string& address);
 
     // Declared last so that they go first: connections still queued in the contexts reach the
     // members above when they are destroyed. One context per transport thread; the acceptor runs
@@ -86,7 +88,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
           _remote(std::move(remote)),
           _overLimit(overLimit),
           _budget(server.options.limits.requestsPerSecond, server.options.limits.burst,
-                  TokenBucket::Clock::now()) {
+                  TokenBucket::Clock::now()),
+          _addressBudget(overLimit ? nullptr : server.BudgetFor(_remote)) {
         _server.metrics.ConnectionOpened();
     }
 
@@ -159,7 +162,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         auto now = TokenBucket::Clock::now();
         auto wait = _budget.Take(now);
         if (wait == TokenBucket::Clock::duration::zero())
-            wait = _server.TakeForAddress(_remote, now);
+            wait = _addressBudget->Take(now);
         if (wait == TokenBucket::Clock::duration::zero() && beast::websocket::is_upgrade(request)) {
             auto found =
                 _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
@@ -211,8 +214,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Answer(*api, answer, started, keepAlive, version);
     }
 
-    void Answer(const ApiRequest& api, const ApiResponse& answer,
-                std::chrono::steady_clock::time_point started, bool keepAlive, unsigned version) {
+    void Answer(const ApiRequest& api, ApiResponse& answer, std::chrono::steady_clock::time_point started,
+                bool keepAlive, unsigned version) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         _server.metrics.CountRequest(answer.status, seconds);
         _server.log.Write(api, answer, seconds);
@@ -232,7 +235,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Write(answer, false, 11);
     }
 
-    void Write(const ApiResponse& answer, bool keepAlive, unsigned version) {
+    // Sends `answer`, taking its body rather than copying it.
+    void Write(ApiResponse& answer, bool keepAlive, unsigned version) {
         _response = {};
         _response.version(version);
         _response.result(static_cast<http::status>(answer.status));
@@ -244,11 +248,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (!answer.upgrade.empty())
             _response.set(http::field::upgrade, answer.upgrade);
         _response.keep_alive(keepAlive);
-        _response.body() = answer.body;
+        _sharedBody = std::move(answer.sharedBody);
+        _ownBody = std::move(answer.body);
+        const std::string& body = _sharedBody ? *_sharedBody : _ownBody;
+        _response.body() = {body.data(), body.size()};
         _response.prepare_payload();
         // The length stays what it would be for a GET; the body is not sent.
         if (_head)
-            _response.body().clear();
+            _response.body() = {};
         if (!_refused)
             _stream.expires_after(_server.options.limits.idleTimeout);
         http::async_write(_stream, _response,
@@ -283,11 +290,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    http::response<http::string_body> _response;
+    // The body sent is one of the two below, kept until the next answer replaces it.
+    http::response<http::span_body<const char>> _response;
+    std::string _ownBody;
+    std::shared_ptr<const std::string> _sharedBody;
     HttpServer::Impl& _server;
     std::string _remote;
     bool _overLimit;
     TokenBucket _budget;
+    std::shared_ptr<SharedTokenBucket> _addressBudget;
     bool _reading = false;
     bool _refused = false;
     bool _head = false;
@@ -296,19 +307,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 }  // namespace
 
-TokenBucket::Clock::duration HttpServer::Impl::TakeForAddress(const std::string& address,
-                                                              TokenBucket::Clock::time_point now) {
+std::shared_ptr<SharedTokenBucket> HttpServer::Impl::BudgetFor(const std::string& address) {
     constexpr std::size_t PRUNE_ABOVE = 100000;
+    auto now = SharedTokenBucket::Clock::now();
     std::lock_guard lock(budgetsMutex);
+    // A budget still held by a connection stays, even when full: a second one for the same
+    // address would double what the address may ask.
     if (addressBudgets.size() > PRUNE_ABOVE)
-        std::erase_if(addressBudgets, [&](const auto& entry) { return entry.second.Full(now); });
-    auto found = addressBudgets.find(address);
-    if (found == addressBudgets.end())
-        found = addressBudgets
-                    .emplace(address, TokenBucket(options.limits.addressRequestsPerSecond,
-                                                  options.limits.addressBurst, now))
-                    .first;
-    return found->second.Take(now);
+        std::erase_if(addressBudgets, [&](const auto& entry) {
+            return entry.second.use_count() == 1 && entry.second->Full(now);
+        });
+    auto& budget = addressBudgets[address];
+    if (!budget)
+        budget = std::make_shared<SharedTokenBucket>(options.limits.addressRequestsPerSecond,
+                                                     options.limits.addressBurst, now);
+    return budget;
 }
 
 void HttpServer::Impl::Admit(tcp::socket socket) {
@@ -344,12 +357,15 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
                 refusing.erase(address);
         }
     }
+    // Answers are written whole, and the next request waits for them: no reason to hold a segment.
+    socket.set_option(tcp::no_delay(true), ec);
     std::make_shared<Connection>(std::move(socket), std::move(address), overLimit, *this)->Start();
 }
 
 void HttpServer::Impl::Accept() {
     auto& context = *contexts[nextContext++ % contexts.size()];
-    acceptor->async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
+    // Each context runs on one thread of its own, which orders a connection's handlers already.
+    acceptor->async_accept(context, [this](beast::error_code ec, tcp::socket socket) {
         if (stopping || !acceptor->is_open())
             return;
         if (!ec)
@@ -377,7 +393,7 @@ std::uint16_t HttpServer::Start(const HttpServerOptions& options) {
         _impl->contexts.push_back(std::make_unique<net::io_context>(1));
     auto address = net::ip::make_address(options.bind);
     tcp::endpoint endpoint(address, options.port);
-    _impl->acceptor.emplace(net::make_strand(*_impl->contexts.front()));
+    _impl->acceptor.emplace(*_impl->contexts.front());
     _impl->acceptor->open(endpoint.protocol());
     _impl->acceptor->set_option(net::socket_base::reuse_address(true));
     _impl->acceptor->bind(endpoint);

@@ -5,6 +5,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -83,7 +85,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   public:
     // `overLimit`: its address has as many connections open as allowed; it is told so and closed.
     Connection(tcp::socket socket, std::string remote, bool overLimit, HttpServer::Impl& server)
-        : _stream(std::move(socket)),
+        : _socket(std::move(socket)),
+          _timer(_socket.get_executor()),
           _server(server),
           _remote(std::move(remote)),
           _overLimit(overLimit),
@@ -112,21 +115,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
             _server.connections[this] = weak_from_this();
         }
         if (_overLimit) {
-            net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            net::dispatch(_socket.get_executor(), [self = shared_from_this()] {
                 self->Refuse(429, "TooManyRequests",
                              "Too many connections from your address. Please try again in a moment.", 1);
             });
             return;
         }
-        net::dispatch(_stream.get_executor(),
+        net::dispatch(_socket.get_executor(),
                       beast::bind_front_handler(&Connection::Read, shared_from_this()));
     }
 
     // Closes the connection if it is waiting for a request; one being answered closes after it.
     void Shutdown() {
-        net::post(_stream.get_executor(), [self = shared_from_this()] {
-            if (self->_reading)
-                self->_stream.cancel();
+        net::post(_socket.get_executor(), [self = shared_from_this()] {
+            if (self->_reading) {
+                beast::error_code ec;
+                self->_socket.cancel(ec);
+            }
         });
     }
 
@@ -138,9 +143,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _parser.emplace();
         _parser->body_limit(_server.options.bodyLimit);
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
-        _stream.expires_after(_server.options.limits.idleTimeout);
+        SetDeadline(_server.options.limits.idleTimeout);
         _reading = true;
-        http::async_read(_stream, _buffer, *_parser,
+        http::async_read(_socket, _buffer, *_parser,
                          beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
     }
 
@@ -157,6 +162,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (ec)
             return Close();
 
+        // Whatever the work takes, the client is not idle meanwhile.
+        SetDeadline(std::nullopt);
         auto& request = _parser->get();
         _head = request.method() == http::verb::head;
         auto now = TokenBucket::Clock::now();
@@ -167,9 +174,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
             auto found =
                 _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
             if (found != _server.endpoints.end()) {
-                _stream.expires_never();
-                auto upgrade = std::unique_ptr<UpgradeRequest>(
-                    new UpgradeRequest{std::move(_stream), std::move(_buffer), _parser->release(), _remote});
+                _timer.cancel();
+                auto upgrade = std::unique_ptr<UpgradeRequest>(new UpgradeRequest{
+                    beast::tcp_stream(std::move(_socket)), std::move(_buffer), _parser->release(), _remote});
                 found->second->Accept(std::move(upgrade));
                 return;
             }
@@ -200,7 +207,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             // this connection's strand.
             auto task = [self = shared_from_this(), api, started, keepAlive, version] {
                 auto answer = std::make_shared<ApiResponse>(self->_server.router.Handle(*api));
-                net::post(self->_stream.get_executor(), [self, api, answer, started, keepAlive, version] {
+                net::post(self->_socket.get_executor(), [self, api, answer, started, keepAlive, version] {
                     self->Answer(*api, *answer, started, keepAlive, version);
                 });
             };
@@ -230,68 +237,124 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _server.metrics.CountRequest(status, 0);
         _server.log.Write(api, answer, 0);
         // The whole refusal, answer and drain, has one deadline that nothing the client sends moves.
+        SetDeadline(_server.options.limits.refusalLinger);
         _refused = true;
-        _stream.expires_after(_server.options.limits.refusalLinger);
         Write(answer, false, 11);
     }
 
-    // Sends `answer`, taking its body rather than copying it.
+    // Sends `answer`, taking its body rather than copying it: the head is written here, and the
+    // body goes out beside it in the same write.
     void Write(ApiResponse& answer, bool keepAlive, unsigned version) {
-        _response = {};
-        _response.version(version);
-        _response.result(static_cast<http::status>(answer.status));
-        _response.set(http::field::server, "tavrin-server");
-        _response.set(http::field::content_type, answer.contentType);
-        _response.set(http::field::cache_control, "no-store");
-        if (answer.retryAfter > 0)
-            _response.set(http::field::retry_after, std::to_string(answer.retryAfter));
-        if (!answer.upgrade.empty())
-            _response.set(http::field::upgrade, answer.upgrade);
-        _response.keep_alive(keepAlive);
+        auto reason = http::obsolete_reason(static_cast<http::status>(answer.status));
         _sharedBody = std::move(answer.sharedBody);
         _ownBody = std::move(answer.body);
         const std::string& body = _sharedBody ? *_sharedBody : _ownBody;
-        _response.body() = {body.data(), body.size()};
-        _response.prepare_payload();
-        // The length stays what it would be for a GET; the body is not sent.
-        if (_head)
-            _response.body() = {};
-        if (!_refused)
-            _stream.expires_after(_server.options.limits.idleTimeout);
-        http::async_write(_stream, _response,
-                          [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                              if (ec || !keepAlive)
-                                  return self->Close();
-                              self->Read();
-                          });
+        _header.clear();
+        _header.append("HTTP/")
+            .append(std::to_string(version / 10))
+            .append(".")
+            .append(std::to_string(version % 10))
+            .append(" ")
+            .append(std::to_string(answer.status))
+            .append(" ")
+            .append(reason.data(), reason.size())
+            .append("\r\nServer: tavrin-server\r\nContent-Type: ")
+            .append(answer.contentType)
+            .append("\r\nCache-Control: no-store\r\n");
+        if (answer.retryAfter > 0)
+            _header.append("Retry-After: ").append(std::to_string(answer.retryAfter)).append("\r\n");
+        if (!answer.upgrade.empty())
+            _header.append("Upgrade: ").append(answer.upgrade).append("\r\n");
+        // The length stays what it would be for a GET; a HEAD answer's body is not sent.
+        _header.append("Content-Length: ").append(std::to_string(body.size())).append("\r\n");
+        // What HTTP/1.1 and 1.0 assume without the header differs.
+        if (version >= 11 && !keepAlive)
+            _header.append("Connection: close\r\n");
+        else if (version < 11 && keepAlive)
+            _header.append("Connection: keep-alive\r\n");
+        _header.append("\r\n");
+        SetDeadline(_server.options.limits.idleTimeout);
+        std::array<net::const_buffer, 2> buffers{net::buffer(_header),
+                                                 _head ? net::const_buffer() : net::buffer(body)};
+        net::async_write(_socket, buffers,
+                         [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                             if (ec || !keepAlive)
+                                 return self->Close();
+                             self->Read();
+                         });
+    }
+
+    // One timer a connection, armed for the earliest deadline and re-armed when it fires early:
+    // moving the deadline on each request and answer is a store, not a timer operation.
+    // Nothing moves the deadline of a refusal. Without a deadline, nothing closes the connection.
+    void SetDeadline(std::optional<std::chrono::milliseconds> after) {
+        if (_refused)
+            return;
+        _deadline =
+            after ? std::chrono::steady_clock::now() + *after : std::chrono::steady_clock::time_point::max();
+        // A deadline sooner than the one the timer waits for (a refusal's) arms it afresh.
+        if (after && (!_timerArmed || _deadline < _armedFor))
+            ArmTimer();
+    }
+
+    void ArmTimer() {
+        _timerArmed = true;
+        _armedFor = _deadline;
+        // Replaces a wait still pending, whose handler then sees an error and does nothing.
+        _timer.expires_at(_deadline);
+        _timer.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            auto self = weak.lock();
+            if (ec || !self)
+                return;
+            self->_timerArmed = false;
+            if (!self->_socket.is_open())
+                return;
+            if (std::chrono::steady_clock::now() < self->_deadline) {
+                if (self->_deadline != std::chrono::steady_clock::time_point::max())
+                    self->ArmTimer();
+                return;
+            }
+            // Past its deadline: whatever is pending ends with an error, and the connection with it.
+            beast::error_code ignored;
+            self->_socket.shutdown(tcp::socket::shutdown_both, ignored);
+            self->_socket.close(ignored);
+        });
     }
 
     void Close() {
         beast::error_code ec;
-        _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (!_socket.is_open())
+            return;
+        _socket.shutdown(tcp::socket::shutdown_send, ec);
         if (_refused)
             return Drain();
-        _stream.socket().close(ec);
+        _socket.close(ec);
+        _timer.cancel();
     }
 
     // After refusing a request whose body is still arriving, read and drop the rest for a moment,
     // so that closing does not reset the connection before the client has read the answer.
     void Drain() {
-        _stream.async_read_some(net::buffer(_scratch),
+        _socket.async_read_some(net::buffer(_scratch),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                     if (ec) {
-                                        self->_stream.socket().close(ec);
+                                        self->_socket.close(ec);
+                                        self->_timer.cancel();
                                         return;
                                     }
                                     self->Drain();
                                 });
     }
 
-    beast::tcp_stream _stream;
+    tcp::socket _socket;
+    net::steady_timer _timer;
+    std::chrono::steady_clock::time_point _deadline = std::chrono::steady_clock::time_point::max();
+    bool _timerArmed = false;
+    std::chrono::steady_clock::time_point _armedFor;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    // The body sent is one of the two below, kept until the next answer replaces it.
-    http::response<http::span_body<const char>> _response;
+    // The answer's head; its body is one of the two below, kept until the next answer replaces it.
+    std::string _header;
     std::string _ownBody;
     std::shared_ptr<const std::string> _sharedBody;
     HttpServer::Impl& _server;

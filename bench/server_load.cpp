@@ -164,18 +164,85 @@ class AsyncDriver : public std::enable_shared_from_this<AsyncDriver> {
     std::vector<double>& _latencies;
 };
 
-// Drives `connections` connections for `seconds`; returns every request's latency in ms.
-std::vector<double> DriveAsync(std::uint16_t port, int connections,
-                               const std::function<RequestMaker(int)>& maker, int loops, double seconds) {
+// One connection sending the same request without pause, written from bytes serialised once and
+// its answers framed by Content-Length alone: per request the load program costs a write, a read
+// or two and a header scan, so that at 64 connections its own processors are not what is timed.
+class RepeatDriver : public std::enable_shared_from_this<RepeatDriver> {
+  public:
+    RepeatDriver(net::io_context& io, std::uint16_t port, std::string request, Clock::time_point deadline,
+                 std::vector<double>& latencies)
+        : _socket(io), _request(std::move(request)), _deadline(deadline), _latencies(latencies) {
+        _socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        _socket.set_option(tcp::no_delay(true));
+        _buffer.reserve(1 << 16);
+    }
+    void Next() {
+        if (Clock::now() >= _deadline)
+            return;
+        _started = Clock::now();
+        net::async_write(_socket, net::buffer(_request),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec)
+                                 throw std::runtime_error("write failed: " + ec.message());
+                             self->Read();
+                         });
+    }
+
+  private:
+    void Read() {
+        if (Answered())
+            return Next();
+        std::size_t had = _buffer.size();
+        _buffer.resize(std::max(had + 16384, _buffer.capacity()));
+        _socket.async_read_some(net::buffer(_buffer.data() + had, _buffer.size() - had),
+                                [self = shared_from_this(), had](beast::error_code ec, std::size_t got) {
+                                    if (ec)
+                                        throw std::runtime_error("read failed: " + ec.message());
+                                    self->_buffer.resize(had + got);
+                                    self->Read();
+                                });
+    }
+    // True, with the answer timed and dropped from the buffer, once a whole one has arrived.
+    bool Answered() {
+        std::string_view text(_buffer.data(), _buffer.size());
+        auto end = text.find("\r\n\r\n");
+        if (end == std::string_view::npos)
+            return false;
+        std::string_view head = text.substr(0, end);
+        if (!head.starts_with("HTTP/1.1 200 "))
+            throw std::runtime_error("request failed: " + std::string(head.substr(0, head.find('\r'))));
+        auto field = head.find("Content-Length: ");
+        if (field == std::string_view::npos)
+            throw std::runtime_error("an answer without Content-Length");
+        std::size_t length = std::strtoull(head.data() + field + 16, nullptr, 10);
+        if (text.size() < end + 4 + length)
+            return false;
+        _latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - _started).count());
+        _buffer.erase(_buffer.begin(), _buffer.begin() + static_cast<std::ptrdiff_t>(end + 4 + length));
+        return true;
+    }
+
+    tcp::socket _socket;
+    std::string _request;
+    std::vector<char> _buffer;
+    Clock::time_point _deadline, _started;
+    std::vector<double>& _latencies;
+};
+
+// Runs `connections` connections on `loops` event loops until `seconds` have passed; `start` opens
+// connection c on its loop. Returns every request's latency in ms.
+using Starter = std::function<void(int, net::io_context&, Clock::time_point, std::vector<double>&)>;
+
+std::vector<double> RunLoops(int connections, int loops, double seconds, const Starter& start) {
     loops = std::max(1, std::min(loops, connections));
     std::vector<std::vector<double>> latencies(connections);
     std::vector<std::unique_ptr<net::io_context>> contexts;
     for (int l = 0; l < loops; ++l)
-        contexts.push_back(std::make_unique<net::io_context>());
+        contexts.push_back(std::make_unique<net::io_context>(1));
     auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (int c = 0; c < connections; ++c)
-        std::make_shared<AsyncDriver>(*contexts[c % loops], port, maker(c), deadline, latencies[c])->Next();
+        start(c, *contexts[c % loops], deadline, latencies[c]);
     std::vector<std::thread> threads;
     for (auto& context : contexts)
         threads.emplace_back([&context] { context->run(); });
@@ -187,19 +254,25 @@ std::vector<double> DriveAsync(std::uint16_t port, int connections,
     return all;
 }
 
-std::function<RequestMaker(int)> Reads(const std::string& path, const std::vector<std::string>& tickets) {
-    return [path, tickets](int c) -> RequestMaker {
-        return [path, ticket = tickets[c]](int) {
-            http::request<http::string_body> request{http::verb::get, path, 11};
-            request.set(http::field::authorization, "Bearer " + ticket);
-            return request;
-        };
-    };
+// Drives `connections` connections for `seconds`; returns every request's latency in ms.
+std::vector<double> DriveAsync(std::uint16_t port, int connections,
+                               const std::function<RequestMaker(int)>& maker, int loops, double seconds) {
+    return RunLoops(
+        connections, loops, seconds,
+        [&](int c, net::io_context& io, Clock::time_point deadline, std::vector<double>& latencies) {
+            std::make_shared<AsyncDriver>(io, port, maker(c), deadline, latencies)->Next();
+        });
 }
 
 std::vector<double> DriveReads(std::uint16_t port, const std::string& path,
                                const std::vector<std::string>& tickets, int loops, double seconds) {
-    return DriveAsync(port, static_cast<int>(tickets.size()), Reads(path, tickets), loops, seconds);
+    return RunLoops(
+        static_cast<int>(tickets.size()), loops, seconds,
+        [&](int c, net::io_context& io, Clock::time_point deadline, std::vector<double>& latencies) {
+            std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                  tickets[c] + "\r\n\r\n";
+            std::make_shared<RepeatDriver>(io, port, std::move(request), deadline, latencies)->Next();
+        });
 }
 
 // Each request a first log-in of a new device.

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP response of the API, free of the transport's types.
 
+#include <memory>
 #include <string>
 
 namespace Tavrin::Server {
@@ -17,6 +18,10 @@ struct ApiResponse {
     int retryAfter = 0;
     // The protocol for an Upgrade header (a 426 names the one to switch to); empty for none.
     std::string upgrade = {};
+    // A body shared with a cache, sent in place of `body` without a copy.
+    std::shared_ptr<const std::string> sharedBody = {};
+
+    const std::string& Body() const { return sharedBody ? *sharedBody : body; }
 };
 
 }  // namespace Tavrin::Server

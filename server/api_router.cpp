@@ -142,7 +142,9 @@ std::optional<ApiResponse> ApiRouter::TryAnswerFromMemory(const ApiRequest& requ
                                                          QueryInteger(request, "max", 100));
         if (!page)
             return std::nullopt;
-        return ApiResponse{200, "application/json", *_leaderboardBodies->Body(page), "", ""};
+        ApiResponse answer{200, "application/json", "", "", ""};
+        answer.sharedBody = _leaderboardBodies->Body(page);
+        return answer;
     } catch (const std::exception&) {
         // A bad query is refused by Handle, with its message.
         return std::nullopt;

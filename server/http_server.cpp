@@ -1,9 +1,12 @@
 #include "server/http_server.h"
 
 #include <array>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -18,6 +21,7 @@
 #include "server/api_router.h"
 #include "server/metrics.h"
 #include "server/request_log.h"
+#include "server/shared_token_bucket.h"
 #include "server/token_bucket.h"
 #include "server/upgrade_request.h"
 #include "server/websocket_endpoint.h"
@@ -51,11 +55,11 @@ struct HttpServer::Impl {
     std::unordered_map<std::string, int> perAddress;
     std::unordered_map<std::string, int> refusing;
 
+    // Looked up once per connection, when it is admitted; its requests then take from the bucket
+    // without a lock, whichever transport thread serves them.
     std::mutex budgetsMutex;
-    std::unordered_map<std::string, TokenBucket> addressBudgets;
-    // Takes a token from the budget of `address`, as TokenBucket::Take.
-    TokenBucket::Clock::duration TakeForAddress(const std::string& address,
-                                                TokenBucket::Clock::time_point now);
+    std::unordered_map<std::string, std::shared_ptr<SharedTokenBucket>> addressBudgets;
+    std::shared_ptr<SharedTokenBucket> BudgetFor(const std::string& address);
 
     // Declared last so that they go first: connections still queued in the contexts reach the
     // members above when they are destroyed. One context per transport thread; the acceptor runs
@@ -81,12 +85,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   public:
     // `overLimit`: its address has as many connections open as allowed; it is told so and closed.
     Connection(tcp::socket socket, std::string remote, bool overLimit, HttpServer::Impl& server)
-        : _stream(std::move(socket)),
+        : _socket(std::move(socket)),
+          _timer(_socket.get_executor()),
           _server(server),
           _remote(std::move(remote)),
           _overLimit(overLimit),
           _budget(server.options.limits.requestsPerSecond, server.options.limits.burst,
-                  TokenBucket::Clock::now()) {
+                  TokenBucket::Clock::now()),
+          _addressBudget(overLimit ? nullptr : server.BudgetFor(_remote)) {
         _server.metrics.ConnectionOpened();
     }
 
@@ -109,21 +115,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
             _server.connections[this] = weak_from_this();
         }
         if (_overLimit) {
-            net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            net::dispatch(_socket.get_executor(), [self = shared_from_this()] {
                 self->Refuse(429, "TooManyRequests",
                              "Too many connections from your address. Please try again in a moment.", 1);
             });
             return;
         }
-        net::dispatch(_stream.get_executor(),
+        net::dispatch(_socket.get_executor(),
                       beast::bind_front_handler(&Connection::Read, shared_from_this()));
     }
 
     // Closes the connection if it is waiting for a request; one being answered closes after it.
     void Shutdown() {
-        net::post(_stream.get_executor(), [self = shared_from_this()] {
-            if (self->_reading)
-                self->_stream.cancel();
+        net::post(_socket.get_executor(), [self = shared_from_this()] {
+            if (self->_reading) {
+                beast::error_code ec;
+                self->_socket.cancel(ec);
+            }
         });
     }
 
@@ -135,9 +143,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _parser.emplace();
         _parser->body_limit(_server.options.bodyLimit);
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
-        _stream.expires_after(_server.options.limits.idleTimeout);
+        SetDeadline(_server.options.limits.idleTimeout);
         _reading = true;
-        http::async_read(_stream, _buffer, *_parser,
+        http::async_read(_socket, _buffer, *_parser,
                          beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
     }
 
@@ -154,19 +162,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (ec)
             return Close();
 
+        // Whatever the work takes, the client is not idle meanwhile.
+        SetDeadline(std::nullopt);
         auto& request = _parser->get();
         _head = request.method() == http::verb::head;
         auto now = TokenBucket::Clock::now();
         auto wait = _budget.Take(now);
         if (wait == TokenBucket::Clock::duration::zero())
-            wait = _server.TakeForAddress(_remote, now);
+            wait = _addressBudget->Take(now);
         if (wait == TokenBucket::Clock::duration::zero() && beast::websocket::is_upgrade(request)) {
             auto found =
                 _server.endpoints.find(std::string(request.target().substr(0, request.target().find('?'))));
             if (found != _server.endpoints.end()) {
-                _stream.expires_never();
-                auto upgrade = std::unique_ptr<UpgradeRequest>(
-                    new UpgradeRequest{std::move(_stream), std::move(_buffer), _parser->release(), _remote});
+                _timer.cancel();
+                auto upgrade = std::unique_ptr<UpgradeRequest>(new UpgradeRequest{
+                    beast::tcp_stream(std::move(_socket)), std::move(_buffer), _parser->release(), _remote});
                 found->second->Accept(std::move(upgrade));
                 return;
             }
@@ -197,7 +207,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             // this connection's strand.
             auto task = [self = shared_from_this(), api, started, keepAlive, version] {
                 auto answer = std::make_shared<ApiResponse>(self->_server.router.Handle(*api));
-                net::post(self->_stream.get_executor(), [self, api, answer, started, keepAlive, version] {
+                net::post(self->_socket.get_executor(), [self, api, answer, started, keepAlive, version] {
                     self->Answer(*api, *answer, started, keepAlive, version);
                 });
             };
@@ -211,8 +221,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Answer(*api, answer, started, keepAlive, version);
     }
 
-    void Answer(const ApiRequest& api, const ApiResponse& answer,
-                std::chrono::steady_clock::time_point started, bool keepAlive, unsigned version) {
+    void Answer(const ApiRequest& api, ApiResponse& answer, std::chrono::steady_clock::time_point started,
+                bool keepAlive, unsigned version) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         _server.metrics.CountRequest(answer.status, seconds);
         _server.log.Write(api, answer, seconds);
@@ -227,67 +237,131 @@ class Connection : public std::enable_shared_from_this<Connection> {
         _server.metrics.CountRequest(status, 0);
         _server.log.Write(api, answer, 0);
         // The whole refusal, answer and drain, has one deadline that nothing the client sends moves.
+        SetDeadline(_server.options.limits.refusalLinger);
         _refused = true;
-        _stream.expires_after(_server.options.limits.refusalLinger);
         Write(answer, false, 11);
     }
 
-    void Write(const ApiResponse& answer, bool keepAlive, unsigned version) {
-        _response = {};
-        _response.version(version);
-        _response.result(static_cast<http::status>(answer.status));
-        _response.set(http::field::server, "tavrin-server");
-        _response.set(http::field::content_type, answer.contentType);
-        _response.set(http::field::cache_control, "no-store");
+    // Sends `answer`, taking its body rather than copying it: the head is written here, and the
+    // body goes out beside it in the same write.
+    void Write(ApiResponse& answer, bool keepAlive, unsigned version) {
+        auto reason = http::obsolete_reason(static_cast<http::status>(answer.status));
+        _sharedBody = std::move(answer.sharedBody);
+        _ownBody = std::move(answer.body);
+        const std::string& body = _sharedBody ? *_sharedBody : _ownBody;
+        _header.clear();
+        _header.append("HTTP/")
+            .append(std::to_string(version / 10))
+            .append(".")
+            .append(std::to_string(version % 10))
+            .append(" ")
+            .append(std::to_string(answer.status))
+            .append(" ")
+            .append(reason.data(), reason.size())
+            .append("\r\nServer: tavrin-server\r\nContent-Type: ")
+            .append(answer.contentType)
+            .append("\r\nCache-Control: no-store\r\n");
         if (answer.retryAfter > 0)
-            _response.set(http::field::retry_after, std::to_string(answer.retryAfter));
+            _header.append("Retry-After: ").append(std::to_string(answer.retryAfter)).append("\r\n");
         if (!answer.upgrade.empty())
-            _response.set(http::field::upgrade, answer.upgrade);
-        _response.keep_alive(keepAlive);
-        _response.body() = answer.body;
-        _response.prepare_payload();
-        // The length stays what it would be for a GET; the body is not sent.
-        if (_head)
-            _response.body().clear();
-        if (!_refused)
-            _stream.expires_after(_server.options.limits.idleTimeout);
-        http::async_write(_stream, _response,
-                          [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                              if (ec || !keepAlive)
-                                  return self->Close();
-                              self->Read();
-                          });
+            _header.append("Upgrade: ").append(answer.upgrade).append("\r\n");
+        // The length stays what it would be for a GET; a HEAD answer's body is not sent.
+        _header.append("Content-Length: ").append(std::to_string(body.size())).append("\r\n");
+        // What HTTP/1.1 and 1.0 assume without the header differs.
+        if (version >= 11 && !keepAlive)
+            _header.append("Connection: close\r\n");
+        else if (version < 11 && keepAlive)
+            _header.append("Connection: keep-alive\r\n");
+        _header.append("\r\n");
+        SetDeadline(_server.options.limits.idleTimeout);
+        std::array<net::const_buffer, 2> buffers{net::buffer(_header),
+                                                 _head ? net::const_buffer() : net::buffer(body)};
+        net::async_write(_socket, buffers,
+                         [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                             if (ec || !keepAlive)
+                                 return self->Close();
+                             self->Read();
+                         });
+    }
+
+    // One timer a connection, armed for the earliest deadline and re-armed when it fires early:
+    // moving the deadline on each request and answer is a store, not a timer operation.
+    // Nothing moves the deadline of a refusal. Without a deadline, nothing closes the connection.
+    void SetDeadline(std::optional<std::chrono::milliseconds> after) {
+        if (_refused)
+            return;
+        _deadline =
+            after ? std::chrono::steady_clock::now() + *after : std::chrono::steady_clock::time_point::max();
+        // A deadline sooner than the one the timer waits for (a refusal's) arms it afresh.
+        if (after && (!_timerArmed || _deadline < _armedFor))
+            ArmTimer();
+    }
+
+    void ArmTimer() {
+        _timerArmed = true;
+        _armedFor = _deadline;
+        // Replaces a wait still pending, whose handler then sees an error and does nothing.
+        _timer.expires_at(_deadline);
+        _timer.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            auto self = weak.lock();
+            if (ec || !self)
+                return;
+            self->_timerArmed = false;
+            if (!self->_socket.is_open())
+                return;
+            if (std::chrono::steady_clock::now() < self->_deadline) {
+                if (self->_deadline != std::chrono::steady_clock::time_point::max())
+                    self->ArmTimer();
+                return;
+            }
+            // Past its deadline: whatever is pending ends with an error, and the connection with it.
+            beast::error_code ignored;
+            self->_socket.shutdown(tcp::socket::shutdown_both, ignored);
+            self->_socket.close(ignored);
+        });
     }
 
     void Close() {
         beast::error_code ec;
-        _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (!_socket.is_open())
+            return;
+        _socket.shutdown(tcp::socket::shutdown_send, ec);
         if (_refused)
             return Drain();
-        _stream.socket().close(ec);
+        _socket.close(ec);
+        _timer.cancel();
     }
 
     // After refusing a request whose body is still arriving, read and drop the rest for a moment,
     // so that closing does not reset the connection before the client has read the answer.
     void Drain() {
-        _stream.async_read_some(net::buffer(_scratch),
+        _socket.async_read_some(net::buffer(_scratch),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                     if (ec) {
-                                        self->_stream.socket().close(ec);
+                                        self->_socket.close(ec);
+                                        self->_timer.cancel();
                                         return;
                                     }
                                     self->Drain();
                                 });
     }
 
-    beast::tcp_stream _stream;
+    tcp::socket _socket;
+    net::steady_timer _timer;
+    std::chrono::steady_clock::time_point _deadline = std::chrono::steady_clock::time_point::max();
+    bool _timerArmed = false;
+    std::chrono::steady_clock::time_point _armedFor;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    http::response<http::string_body> _response;
+    // The answer's head; its body is one of the two below, kept until the next answer replaces it.
+    std::string _header;
+    std::string _ownBody;
+    std::shared_ptr<const std::string> _sharedBody;
     HttpServer::Impl& _server;
     std::string _remote;
     bool _overLimit;
     TokenBucket _budget;
+    std::shared_ptr<SharedTokenBucket> _addressBudget;
     bool _reading = false;
     bool _refused = false;
     bool _head = false;
@@ -296,19 +370,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 }  // namespace
 
-TokenBucket::Clock::duration HttpServer::Impl::TakeForAddress(const std::string& address,
-                                                              TokenBucket::Clock::time_point now) {
+std::shared_ptr<SharedTokenBucket> HttpServer::Impl::BudgetFor(const std::string& address) {
     constexpr std::size_t PRUNE_ABOVE = 100000;
+    auto now = SharedTokenBucket::Clock::now();
     std::lock_guard lock(budgetsMutex);
+    // A budget still held by a connection stays, even when full: a second one for the same
+    // address would double what the address may ask.
     if (addressBudgets.size() > PRUNE_ABOVE)
-        std::erase_if(addressBudgets, [&](const auto& entry) { return entry.second.Full(now); });
-    auto found = addressBudgets.find(address);
-    if (found == addressBudgets.end())
-        found = addressBudgets
-                    .emplace(address, TokenBucket(options.limits.addressRequestsPerSecond,
-                                                  options.limits.addressBurst, now))
-                    .first;
-    return found->second.Take(now);
+        std::erase_if(addressBudgets, [&](const auto& entry) {
+            return entry.second.use_count() == 1 && entry.second->Full(now);
+        });
+    auto& budget = addressBudgets[address];
+    if (!budget)
+        budget = std::make_shared<SharedTokenBucket>(options.limits.addressRequestsPerSecond,
+                                                     options.limits.addressBurst, now);
+    return budget;
 }
 
 void HttpServer::Impl::Admit(tcp::socket socket) {
@@ -344,12 +420,15 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
                 refusing.erase(address);
         }
     }
+    // Answers are written whole, and the next request waits for them: no reason to hold a segment.
+    socket.set_option(tcp::no_delay(true), ec);
     std::make_shared<Connection>(std::move(socket), std::move(address), overLimit, *this)->Start();
 }
 
 void HttpServer::Impl::Accept() {
     auto& context = *contexts[nextContext++ % contexts.size()];
-    acceptor->async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
+    // Each context runs on one thread of its own, which orders a connection's handlers already.
+    acceptor->async_accept(context, [this](beast::error_code ec, tcp::socket socket) {
         if (stopping || !acceptor->is_open())
             return;
         if (!ec)
@@ -377,7 +456,7 @@ std::uint16_t HttpServer::Start(const HttpServerOptions& options) {
         _impl->contexts.push_back(std::make_unique<net::io_context>(1));
     auto address = net::ip::make_address(options.bind);
     tcp::endpoint endpoint(address, options.port);
-    _impl->acceptor.emplace(net::make_strand(*_impl->contexts.front()));
+    _impl->acceptor.emplace(*_impl->contexts.front());
     _impl->acceptor->open(endpoint.protocol());
     _impl->acceptor->set_option(net::socket_base::reuse_address(true));
     _impl->acceptor->bind(endpoint);

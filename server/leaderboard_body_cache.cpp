@@ -1,5 +1,6 @@
 #include "server/leaderboard_body_cache.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace Tavrin::Server {
@@ -24,7 +25,7 @@ std::string LeaderboardBodyCache::Render(const Page& page) {
 
 std::shared_ptr<const std::string> LeaderboardBodyCache::Body(const std::shared_ptr<const Page>& page) {
     {
-        std::lock_guard lock(_mutex);
+        std::shared_lock lock(_mutex);
         auto found = _bodies.find(page.get());
         if (found != _bodies.end() && found->second.first.lock() == page)
             return found->second.second;

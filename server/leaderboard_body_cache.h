@@ -3,7 +3,7 @@
 // rendered to JSON once. Owned by ApiRouter; used from every transport thread.
 
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -21,7 +21,7 @@ class LeaderboardBodyCache {
   private:
     static std::string Render(const Page& page);
 
-    std::mutex _mutex;
+    std::shared_mutex _mutex;
     // The weak pointer tells a page from a later one at the same address.
     std::unordered_map<const Page*, std::pair<std::weak_ptr<const Page>, std::shared_ptr<const std::string>>>
         _bodies;

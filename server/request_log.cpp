@@ -49,7 +49,7 @@ void RequestLog::Write(const ApiRequest& request, const ApiResponse& response, d
         {"status", response.status},
         {"ms", static_cast<double>(static_cast<long long>(seconds * 1e5)) / 100.0},
         {"in", request.body.size()},
-        {"out", response.body.size()},
+        {"out", response.Body().size()},
         {"remote", request.remoteAddress}};
     if (!response.error.empty())
         line["error"] = response.error;

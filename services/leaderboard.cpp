@@ -79,7 +79,7 @@ std::shared_ptr<const Leaderboard::Page> Leaderboard::TryCached(const std::strin
                                                                 std::int64_t start, std::int64_t max) const {
     std::string key = statistic + "/" + std::to_string(start) + "/" + std::to_string(max);
     auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(_cacheMutex);
+    std::shared_lock lock(_cacheMutex);
     auto found = _cache.find(key);
     if (found == _cache.end())
         return nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,9 +63,10 @@ class Leaderboard {
     };
 
     Storage& _storage;
-    mutable std::mutex _cacheMutex;
+    // Shared by the reads of a current page, the most of them; held alone to change the cache.
+    mutable std::shared_mutex _cacheMutex;
     mutable std::unordered_map<std::string, Cached> _cache;
-    mutable std::condition_variable _refreshed;
+    mutable std::condition_variable_any _refreshed;
     std::uint64_t _generation = 0;
 };
 

@@ -55,7 +55,7 @@ std::optional<Session> Sessions::TryRemembered(const std::string& ticket) {
     auto readAt = std::chrono::steady_clock::now();
     std::int64_t expires = 0;
     {
-        std::lock_guard lock(_knownMutex);
+        std::shared_lock lock(_knownMutex);
         auto found = _known.find(session.ticketHash);
         if (found == _known.end() || readAt - found->second.readAt >= REMEMBERED)
             return std::nullopt;
@@ -76,7 +76,7 @@ Session Sessions::Authenticate(const std::string& ticket) {
     std::int64_t expires = 0;
     auto readAt = std::chrono::steady_clock::now();
     {
-        std::lock_guard lock(_knownMutex);
+        std::shared_lock lock(_knownMutex);
         auto found = _known.find(session.ticketHash);
         if (found != _known.end() && readAt - found->second.readAt < REMEMBERED) {
             session.playerId = found->second.playerId;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -56,7 +57,8 @@ class Sessions {
 
     Storage& _storage;
     const ServiceConfig& _config;
-    std::mutex _knownMutex;
+    // Read on every request, written once a second per busy ticket.
+    std::shared_mutex _knownMutex;
     std::unordered_map<std::string, Known> _known;  // by ticket hash
 };
 

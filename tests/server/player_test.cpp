@@ -198,7 +198,7 @@ TEST_F(PlayerTest, LeaderboardAnswersFromMemoryOnlyForAKnownTicketAndACurrentPag
     ASSERT_EQ(served.status, 200) << served.body;
     auto known = router.TryAnswerFromMemory(top);
     ASSERT_TRUE(known);
-    EXPECT_EQ(known->body, served.body);
+    EXPECT_EQ(known->Body(), served.body);
 
     EXPECT_FALSE(router.TryAnswerFromMemory(request("/api/leaderboard/Coins?start=0&max=10", "forged")));
     EXPECT_FALSE(router.TryAnswerFromMemory(request("/api/leaderboard/Coins?start=0&max=1000", ticket)));

@@ -123,7 +123,7 @@ void SqliteStorage::Write(const Work& work) {
     _waiting.push_back(&mine);
     if (_waiting.size() == 1)
         _writeQueued.notify_one();
-    _groupDone.wait(lock, [&] { return mine.done; });
+    mine.woken.wait(lock, [&] { return mine.done; });
     if (mine.error)
         std::rethrow_exception(mine.error);
 }
@@ -144,9 +144,11 @@ void SqliteStorage::Writes() {
         lock.unlock();
         CommitGroup(group);
         lock.lock();
-        for (auto* write : group)
+        // Under the lock: a caller may return, and its PendingWrite go, as soon as it sees done.
+        for (auto* write : group) {
             write->done = true;
-        _groupDone.notify_all();
+            write->woken.notify_one();
+        }
     }
 }
 

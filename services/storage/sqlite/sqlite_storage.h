@@ -44,6 +44,9 @@ class SqliteStorage : public Storage {
         const Work* work = nullptr;
         std::exception_ptr error;
         bool done = false;
+        // Each caller its own, so that a commit wakes only the callers it answers, not every
+        // one queued for the next.
+        std::condition_variable woken;
     };
 
     std::unique_ptr<SqliteConnection> Acquire();
@@ -63,7 +66,6 @@ class SqliteStorage : public Storage {
 
     mutable std::mutex _groupMutex;
     std::condition_variable _writeQueued;
-    std::condition_variable _groupDone;
     std::vector<PendingWrite*> _waiting;
     bool _stopping = false;
     // Used only by the writing thread.

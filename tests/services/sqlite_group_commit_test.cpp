@@ -20,19 +20,15 @@
 #include "services/storage/sqlite/sqlite_storage.h"
 #include "services/storage/storage_error.h"
 #include "services/storage/storage_transaction.h"
+#include "tests/services/temporary_folder_test.h"
 
 namespace {
 
 using namespace Tavrin::Services;
 
-class SqliteGroupCommitTest : public ::testing::Test {
+class SqliteGroupCommitTest : public Tavrin::Testing::TemporaryFolderTest {
   protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() / ("tavrin-group-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    SqliteGroupCommitTest() : TemporaryFolderTest("tavrin-group") {}
 
     static void CreateTables(Storage& storage) {
         storage.Write([](StorageTransaction& t) {
@@ -60,8 +56,6 @@ class SqliteGroupCommitTest : public ::testing::Test {
         });
         return ids;
     }
-
-    std::filesystem::path _dir;
 };
 
 TEST_F(SqliteGroupCommitTest, ConcurrentWritesShareCommitsAndFailOnTheirOwn) {

@@ -17,6 +17,7 @@
 #include "services/storage/sqlite/sqlite_storage.h"
 #include "services/storage/storage_factory.h"
 #include "services/storage/storage_transaction.h"
+#include "tests/services/temporary_folder_test.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ using namespace Tavrin::Services;
 // The schema as the server before keyed devices left it.
 constexpr int OLD_VERSION = 5;
 
-class SqliteMigrationTest : public ::testing::Test {
+class SqliteMigrationTest : public Tavrin::Testing::TemporaryFolderTest {
   protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() / ("tavrin-migration-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    SqliteMigrationTest() : TemporaryFolderTest("tavrin-migration") {}
 
     void WriteOldDatabase() {
         SqliteStorage storage(_dir / "tavrin.db", 1);
@@ -61,7 +57,6 @@ class SqliteMigrationTest : public ::testing::Test {
 
     static constexpr const char* DEVICE = "an-old-device-0001";
     static inline const std::string OLD_TICKET = std::string(64, 'c');
-    std::filesystem::path _dir;
 };
 
 TEST_F(SqliteMigrationTest, AnOldFileIsUpgradedWithItsDevicesAndTicketsIntact) {

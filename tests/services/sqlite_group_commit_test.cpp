@@ -95,6 +95,25 @@ TEST_F(SqliteGroupCommitTest, ConcurrentWritesShareCommitsAndFailOnTheirOwn) {
     EXPECT_LT(storage.Commits(), storage.CommittedWrites()) << "writes that waited were committed together";
 }
 
+TEST_F(SqliteGroupCommitTest, TheLogStartsOverWhileWritesNeverPause) {
+    constexpr int LIMIT = 64, WRITERS = 8, EACH = 400;
+    SqliteStorage storage(_dir / "tavrin.db", 2, LIMIT);
+    CreateTables(storage);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < WRITERS; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < EACH; ++i)
+                Add(storage, w * EACH + i);
+        });
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(Ids(storage).size(), static_cast<std::size_t>(WRITERS * EACH));
+    // The file keeps the largest size the log reached: a log that never started over would hold
+    // every commit's pages.
+    auto frames = std::filesystem::file_size(_dir / "tavrin.db-wal") / (4096 + 24);
+    EXPECT_LT(frames, 4u * LIMIT) << storage.Commits() << " commits";
+}
+
 TEST_F(SqliteGroupCommitTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
     const auto database = _dir / "tavrin.db";
     int acknowledgements[2];

@@ -8,7 +8,8 @@ namespace {
 constexpr auto CHECKPOINT_EVERY = std::chrono::milliseconds(100);
 }
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections, int logLimit)
+    : _file(file), _logLimit(logLimit) {
     for (int i = 0; i < connections; ++i) {
         _idle.push_back(std::make_unique<SqliteConnection>(file));
         _idle.back()->Exec("PRAGMA wal_autocheckpoint=0");
@@ -17,6 +18,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
     _writer = std::make_unique<SqliteConnection>(file);
     _writer->Exec("PRAGMA wal_autocheckpoint=0");
     _writer->Exec("PRAGMA cache_size=-65536");
+    _writer->CountLogFrames();
     _checkpointer = std::make_unique<SqliteConnection>(file);
     _writes = std::thread([this] { Writes(); });
     _checkpoints = std::thread([this] { Checkpoints(); });
@@ -148,6 +150,18 @@ void SqliteStorage::Writes() {
         for (auto* write : group) {
             write->done = true;
             write->woken.notify_one();
+        }
+        // A log that only grows fills the disk and slows every read. Its callers are answered,
+        // so only the next group waits; with the checkpoint thread keeping up, what is left
+        // to copy is the last moment's pages. Busy (that thread is copying) is tried again
+        // after the next group.
+        if (_writer->LogFrames() > _logLimit) {
+            lock.unlock();
+            try {
+                _writer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (...) {
+            }
+            lock.lock();
         }
     }
 }

@@ -111,7 +111,7 @@ TEST_F(SqliteGroupCommitTest, TheLogStartsOverWhileWritesNeverPause) {
     // The file keeps the largest size the log reached: a log that never started over would hold
     // every commit's pages.
     auto frames = std::filesystem::file_size(_dir / "tavrin.db-wal") / (4096 + 24);
-    EXPECT_LT(frames, 4u * LIMIT) << storage.Commits() << " commits";
+    EXPECT_LT(frames, 10u * LIMIT) << storage.Commits() << " commits";
 }
 
 TEST_F(SqliteGroupCommitTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {

@@ -1,7 +1,8 @@
 # Sourced by scripts/test and scripts/bench-server: start_postgres and stop_postgres manage a
 # throwaway PostgreSQL cluster run as an unprivileged user (initdb refuses root), with its socket
 # in a temporary folder and no TCP listener. start_postgres exports TAVRIN_TEST_POSTGRES;
-# TAVRIN_PG_FSYNC=on makes commits durable (the tests leave it off for speed).
+# TAVRIN_PG_FSYNC=on makes commits durable (the tests leave it off for speed); TAVRIN_PG_OPTIONS
+# adds server settings ("-c name=value ...").
 pg_bin=/usr/lib/postgresql/15/bin
 pg_dir=""
 stop_postgres() {
@@ -25,7 +26,7 @@ start_postgres() {
   as_pg_user "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U "$user" >"$pg_dir/initdb.log" 2>&1 ||
     { tail -n 5 "$pg_dir/initdb.log"; return 1; }
   as_pg_user "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w -t 30 \
-    -o "-k $pg_dir -c listen_addresses='' -c fsync=${TAVRIN_PG_FSYNC:-off} -c max_connections=200" start >/dev/null ||
+    -o "-k $pg_dir -c listen_addresses='' -c fsync=${TAVRIN_PG_FSYNC:-off} -c max_connections=200 ${TAVRIN_PG_OPTIONS:-}" start >/dev/null ||
     { tail -n 5 "$pg_dir/server.log"; return 1; }
   export TAVRIN_TEST_POSTGRES="host=$pg_dir dbname=postgres user=$user"
 }

@@ -27,14 +27,16 @@ const ServiceError& WrongCredentials() {
     return error;
 }
 
-// Runs a write that may lose a race for a unique key (two first log-ins of one device at once)
-// a second time, when it then finds the row the other one made.
-template <class F>
-void WriteWithRetry(Storage& storage, F&& work, bool statement = false) {
+// Runs a write that may lose a race for a unique key a second time: after two first log-ins of
+// one device at once it then finds the row the other one made; after a new player's id clashed
+// with one another server drew, `redraw` gives it another.
+template <class F, class R>
+void WriteWithRetry(Storage& storage, F&& work, R&& redraw, bool statement = false) {
     auto write = [&] { statement ? storage.WriteStatement(work) : storage.Write(work); };
     try {
         write();
     } catch (const StorageConflict&) {
+        redraw();
         write();
     }
 }
@@ -73,10 +75,7 @@ std::string Accounts::NormalizeEmail(const std::string& email) {
 }
 
 std::string Accounts::NewPlayerId() {
-    std::string playerId = SecureRandom::Token(8);
-    std::transform(playerId.begin(), playerId.end(), playerId.begin(),
-                   [](unsigned char c) { return std::toupper(c); });
-    return playerId;
+    return _playerIds.NextHex(true);
 }
 
 void Accounts::CreatePlayer(StorageTransaction& tx, const std::string& playerId,
@@ -110,7 +109,8 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
     }
     std::string deviceHash = SecureRandom::Hash(deviceId);
     std::string newPlayerId = NewPlayerId();
-    auto ticket = Sessions::Draw();
+    auto ticket = _sessions.Draw();
+    auto redraw = [&] { newPlayerId = NewPlayerId(); };
     LoginResult result;
     if (_storage.Dialect() == StorageDialect::PostgreSQL) {
         WriteWithRetry(
@@ -124,25 +124,28 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
                     throw StorageError("the device's log-in stored no ticket");
                 result = {rows[0].Text(0), ticket.ticket, rows[0].Int(1) != 0};
             },
-            true);
+            redraw, true);
         return result;
     }
-    WriteWithRetry(_storage, [&](StorageTransaction& tx) {
-        // A known device's player is found and stamped in one round trip.
-        auto rows = tx.Query(
-            "UPDATE players SET last_login = ? WHERE player_id = (SELECT player_id FROM device_logins WHERE "
-            "device_hash = ?) RETURNING player_id",
-            {_config.now(), deviceHash});
-        if (!rows.empty()) {
-            result = {rows[0].Text(0), _sessions.Create(tx, rows[0].Text(0), ticket), false};
-            return;
-        }
-        CreatePlayer(tx, newPlayerId, name);
-        tx.Execute("INSERT INTO device_logins (device_hash, player_id) VALUES (?, ?)",
-                   {deviceHash, newPlayerId});
-        // A new player's last log-in is already now.
-        result = {newPlayerId, _sessions.Create(tx, newPlayerId, ticket), true};
-    });
+    WriteWithRetry(
+        _storage,
+        [&](StorageTransaction& tx) {
+            // A known device's player is found and stamped in one round trip.
+            auto rows = tx.Query(
+                "UPDATE players SET last_login = ? WHERE player_id = (SELECT player_id FROM device_logins "
+                "WHERE device_hash = ?) RETURNING player_id",
+                {_config.now(), deviceHash});
+            if (!rows.empty()) {
+                result = {rows[0].Text(0), _sessions.Create(tx, rows[0].Text(0), ticket), false};
+                return;
+            }
+            CreatePlayer(tx, newPlayerId, name);
+            tx.Execute("INSERT INTO device_logins (device_hash, player_id) VALUES (?, ?)",
+                       {deviceHash, newPlayerId});
+            // A new player's last log-in is already now.
+            result = {newPlayerId, _sessions.Create(tx, newPlayerId, ticket), true};
+        },
+        redraw);
     return result;
 }
 
@@ -157,17 +160,31 @@ LoginResult Accounts::Register(const std::string& displayName, const std::string
         throw ServiceError(ErrorCode::InvalidPassword, "The password needs 6 to 128 characters.");
     std::string hash = _hasher.Hash(password);
     std::string playerId = NewPlayerId();
-    auto ticket = Sessions::Draw();
+    auto ticket = _sessions.Draw();
     LoginResult result;
+    bool taken = false;
     try {
-        _storage.Write([&](StorageTransaction& tx) {
-            if (!tx.Query("SELECT 1 FROM email_logins WHERE email = ?", {normalized}).empty())
-                throw StorageConflict("taken");
-            CreatePlayer(tx, playerId, *name);
-            tx.Execute("INSERT INTO email_logins (email, player_id, password_hash) VALUES (?, ?, ?)",
-                       {normalized, playerId, hash});
-            result = LogIn(tx, playerId, true, ticket);
-        });
+        // The e-mail address is taken when it was there already or came in meanwhile; any other
+        // clash is the new player's id, drawn again.
+        WriteWithRetry(
+            _storage,
+            [&](StorageTransaction& tx) {
+                taken = !tx.Query("SELECT 1 FROM email_logins WHERE email = ?", {normalized}).empty();
+                if (taken)
+                    throw StorageConflict("taken");
+                CreatePlayer(tx, playerId, *name);
+                taken = true;
+                tx.Execute("INSERT INTO email_logins (email, player_id, password_hash) VALUES (?, ?, ?)",
+                           {normalized, playerId, hash});
+                taken = false;
+                result = LogIn(tx, playerId, true, ticket);
+            },
+            [&] {
+                if (taken)
+                    throw ServiceError(ErrorCode::EmailAddressNotAvailable,
+                                       "That e-mail address is already in use.");
+                playerId = NewPlayerId();
+            });
     } catch (const StorageConflict&) {
         throw ServiceError(ErrorCode::EmailAddressNotAvailable, "That e-mail address is already in use.");
     }
@@ -202,7 +219,7 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
     if (!valid)
         throw WrongCredentials();
     _limiter.ReleaseFailure(account, address);
-    auto ticket = Sessions::Draw();
+    auto ticket = _sessions.Draw();
     LoginResult result;
     _storage.Write([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false, ticket); });
     return result;
@@ -212,19 +229,23 @@ LoginResult Accounts::LoginWithSocial(const std::string& accessToken, const std:
     _limiter.CountAttempt(address);
     auto token = _social.Resolve(accessToken);
     std::string newPlayerId = NewPlayerId();
-    auto ticket = Sessions::Draw();
+    auto ticket = _sessions.Draw();
     LoginResult result;
-    WriteWithRetry(_storage, [&](StorageTransaction& tx) {
-        auto rows = tx.Query("SELECT player_id FROM social_logins WHERE social_user_id = ?", {token.userId});
-        if (!rows.empty()) {
-            result = LogIn(tx, rows[0].Text(0), false, ticket);
-            return;
-        }
-        CreatePlayer(tx, newPlayerId, "");
-        tx.Execute("INSERT INTO social_logins (social_user_id, player_id) VALUES (?, ?)",
-                   {token.userId, newPlayerId});
-        result = LogIn(tx, newPlayerId, true, ticket);
-    });
+    WriteWithRetry(
+        _storage,
+        [&](StorageTransaction& tx) {
+            auto rows =
+                tx.Query("SELECT player_id FROM social_logins WHERE social_user_id = ?", {token.userId});
+            if (!rows.empty()) {
+                result = LogIn(tx, rows[0].Text(0), false, ticket);
+                return;
+            }
+            CreatePlayer(tx, newPlayerId, "");
+            tx.Execute("INSERT INTO social_logins (social_user_id, player_id) VALUES (?, ?)",
+                       {token.userId, newPlayerId});
+            result = LogIn(tx, newPlayerId, true, ticket);
+        },
+        [&] { newPlayerId = NewPlayerId(); });
     return result;
 }
 

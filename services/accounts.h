@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/login_result.h"
+#include "services/ordered_ids.h"
 #include "services/session.h"
 #include "services/sessions.h"
 
@@ -44,7 +45,7 @@ class Accounts {
 
   private:
     // The random parts of a log-in are drawn before its transaction, off the writing thread.
-    static std::string NewPlayerId();
+    std::string NewPlayerId();
     void CreatePlayer(StorageTransaction& tx, const std::string& playerId, const std::string& displayName);
     LoginResult LogIn(StorageTransaction& tx, const std::string& playerId, bool newlyCreated,
                       const Sessions::NewTicket& ticket);
@@ -55,6 +56,7 @@ class Accounts {
     LoginRateLimiter& _limiter;
     const SocialNetwork& _social;
     const ServiceConfig& _config;
+    OrderedIds _playerIds;
 };
 
 }  // namespace Tavrin::Services

@@ -8,10 +8,24 @@
 
 namespace Tavrin::Services {
 
+namespace {
+constexpr std::size_t ORDERED_PART = 16;
+constexpr std::size_t ORDERED_TICKET = ORDERED_PART + 64;
+}  // namespace
+
 Sessions::NewTicket Sessions::Draw() {
-    std::string ticket = SecureRandom::Token(32);
-    std::string hash = SecureRandom::Hash(ticket);
+    std::string ticket = _ids.NextHex(false) + SecureRandom::Token(32);
+    std::string hash = Key(ticket);
     return {std::move(ticket), std::move(hash)};
+}
+
+// A ticket starts with an ordered part that its stored key keeps in the clear, so that new keys
+// sort after the ones before; the hash of the whole ticket after it is what cannot be forged.
+// Tickets handed out before they had that part are stored as their hash alone.
+std::string Sessions::Key(const std::string& ticket) {
+    if (ticket.size() != ORDERED_TICKET)
+        return SecureRandom::Hash(ticket);
+    return ticket.substr(0, ORDERED_PART) + SecureRandom::Hash(ticket);
 }
 
 std::string Sessions::Create(StorageTransaction& tx, const std::string& playerId, const NewTicket& ticket) {
@@ -51,7 +65,7 @@ void Sessions::Remember(const Session& session, std::int64_t expires,
 std::optional<Session> Sessions::TryRemembered(const std::string& ticket) {
     if (ticket.empty() || ticket.size() > 128)
         return std::nullopt;
-    Session session{{}, SecureRandom::Hash(ticket)};
+    Session session{{}, Key(ticket)};
     auto readAt = std::chrono::steady_clock::now();
     std::int64_t expires = 0;
     {
@@ -72,7 +86,7 @@ Session Sessions::Authenticate(const std::string& ticket) {
     const ServiceError refused(ErrorCode::NotAuthenticated, "Your session has ended. Please log in again.");
     if (ticket.empty() || ticket.size() > 128)
         throw refused;
-    Session session{{}, SecureRandom::Hash(ticket)};
+    Session session{{}, Key(ticket)};
     std::int64_t expires = 0;
     auto readAt = std::chrono::steady_clock::now();
     {

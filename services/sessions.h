@@ -1,10 +1,10 @@
 #pragma once
-// Session tickets: 256 random bits handed to the client, kept only as a hash, with a sliding
-// expiry that every authenticated call pushes forward. A ticket read from the database is
-// remembered for a second, so that a busy client costs one read a second rather than one a
-// request; tickets only end by expiring, which is checked on every call. Expired tickets are
-// deleted by a sweep in the background, not by the log-ins. Owned by ServerServices; used from
-// every request thread.
+// Session tickets: 256 random bits after an ordered part (OrderedIds) handed to the client, kept
+// only as that part and a hash, with a sliding expiry that every authenticated call pushes
+// forward. A ticket read from the database is remembered for a second, so that a busy client
+// costs one read a second rather than one a request; tickets only end by expiring, which is
+// checked on every call. Expired tickets are deleted by a sweep in the background, not by the
+// log-ins. Owned by ServerServices; used from every request thread.
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "services/ordered_ids.h"
 #include "services/session.h"
 
 namespace Tavrin::Services {
@@ -32,7 +33,7 @@ class Sessions {
         std::string ticket;
         std::string hash;
     };
-    static NewTicket Draw();
+    NewTicket Draw();
     // Stores a drawn ticket for the player inside the caller's transaction; returns the ticket.
     std::string Create(StorageTransaction& tx, const std::string& playerId, const NewTicket& ticket);
     // Throws ServiceError(NotAuthenticated) for an unknown, forged or expired ticket.
@@ -47,6 +48,7 @@ class Sessions {
     static constexpr std::chrono::seconds REMEMBERED{1};
     static constexpr std::size_t REMEMBERED_TICKETS = 100000;
 
+    static std::string Key(const std::string& ticket);
     void Remember(const Session& session, std::int64_t expires, std::chrono::steady_clock::time_point readAt);
 
     struct Known {
@@ -60,6 +62,7 @@ class Sessions {
     // Read on every request, written once a second per busy ticket.
     std::shared_mutex _knownMutex;
     std::unordered_map<std::string, Known> _known;  // by ticket hash
+    OrderedIds _ids;
 };
 
 }  // namespace Tavrin::Services

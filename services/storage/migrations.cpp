@@ -6,7 +6,8 @@
 
 namespace Tavrin::Services {
 
-// The statements are written in the common ground of SQLite and PostgreSQL.
+// The statements are written in the common ground of SQLite and PostgreSQL, but for a step's
+// `sqliteStatements`.
 const std::vector<Migrations::Step>& Migrations::All() {
     static const std::vector<Step> steps = {
         {1,
@@ -77,6 +78,18 @@ const std::vector<Migrations::Step>& Migrations::All() {
              // which are credited at the product's current value.
              "ALTER TABLE store_purchases ADD COLUMN chips BIGINT NOT NULL DEFAULT -1",
          }},
+        {6,
+         {},
+         {
+             // Devices keyed by their hash alone: one tree to write per new device, where a
+             // table with row numbers wrote both its rows and an index of the hashes.
+             "CREATE TABLE device_logins_keyed (device_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL "
+             "REFERENCES players (player_id)) WITHOUT ROWID",
+             "INSERT INTO device_logins_keyed (device_hash, player_id) SELECT device_hash, player_id FROM "
+             "device_logins",
+             "DROP TABLE device_logins",
+             "ALTER TABLE device_logins_keyed RENAME TO device_logins",
+         }},
     };
     return steps;
 }
@@ -104,6 +117,10 @@ int Migrations::Apply(Storage& storage) {
                 continue;
             for (const auto& statement : step.statements)
                 tx.Execute(statement);
+            if (storage.Dialect() == StorageDialect::SQLite) {
+                for (const auto& statement : step.sqliteStatements)
+                    tx.Execute(statement);
+            }
             tx.Execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?, 0)",
                        {static_cast<std::int64_t>(step.version)});
             version = step.version;

@@ -1,7 +1,8 @@
 #pragma once
-// The versioned schema of the server's database. Each migration only adds (tables, columns,
-// indexes), never drops or rewrites data; a database at an older version is brought forward at
-// start, and one written by a newer server is refused rather than guessed at.
+// The versioned schema of the server's database. Each migration adds (tables, columns, indexes)
+// or rebuilds a table in a better shape with every row it held, never drops data; a database at
+// an older version is brought forward at start, and one written by a newer server is refused
+// rather than guessed at.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class Migrations {
     struct Step {
         int version;
         std::vector<std::string> statements;
+        // Run after `statements` on SQLite only, for shapes only it has.
+        std::vector<std::string> sqliteStatements = {};
     };
 
     static const std::vector<Step>& All();

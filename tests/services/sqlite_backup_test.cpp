@@ -18,19 +18,15 @@
 #include "services/storage/sqlite/sqlite_storage.h"
 #include "services/storage/storage_error.h"
 #include "services/storage/storage_transaction.h"
+#include "tests/services/temporary_folder_test.h"
 
 namespace {
 
 using namespace Tavrin::Services;
 
-class SqliteBackupTest : public ::testing::Test {
+class SqliteBackupTest : public Tavrin::Testing::TemporaryFolderTest {
   protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() / ("tavrin-backup-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    SqliteBackupTest() : TemporaryFolderTest("tavrin-backup") {}
 
     // Each write adds a row and counts it in a second table, in one transaction: a copy that
     // caught half of one would show a count that differs from the rows.
@@ -57,8 +53,6 @@ class SqliteBackupTest : public ::testing::Test {
         });
         return ids;
     }
-
-    std::filesystem::path _dir;
 };
 
 TEST_F(SqliteBackupTest, ABackupUnderWritesRestoresEveryAcknowledgedWrite) {

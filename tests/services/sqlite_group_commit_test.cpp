@@ -20,19 +20,15 @@
 #include "services/storage/sqlite/sqlite_storage.h"
 #include "services/storage/storage_error.h"
 #include "services/storage/storage_transaction.h"
+#include "tests/services/temporary_folder_test.h"
 
 namespace {
 
 using namespace Tavrin::Services;
 
-class SqliteGroupCommitTest : public ::testing::Test {
+class SqliteGroupCommitTest : public Tavrin::Testing::TemporaryFolderTest {
   protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() / ("tavrin-group-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    SqliteGroupCommitTest() : TemporaryFolderTest("tavrin-group") {}
 
     static void CreateTables(Storage& storage) {
         storage.Write([](StorageTransaction& t) {
@@ -60,8 +56,6 @@ class SqliteGroupCommitTest : public ::testing::Test {
         });
         return ids;
     }
-
-    std::filesystem::path _dir;
 };
 
 TEST_F(SqliteGroupCommitTest, ConcurrentWritesShareCommitsAndFailOnTheirOwn) {
@@ -99,6 +93,25 @@ TEST_F(SqliteGroupCommitTest, ConcurrentWritesShareCommitsAndFailOnTheirOwn) {
     EXPECT_GT(conflicts.load(), 0);
     EXPECT_EQ(storage.CommittedWrites(), expected.size() + 1);
     EXPECT_LT(storage.Commits(), storage.CommittedWrites()) << "writes that waited were committed together";
+}
+
+TEST_F(SqliteGroupCommitTest, TheLogStartsOverWhileWritesNeverPause) {
+    constexpr int LIMIT = 64, WRITERS = 8, EACH = 400;
+    SqliteStorage storage(_dir / "tavrin.db", 2, LIMIT);
+    CreateTables(storage);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < WRITERS; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < EACH; ++i)
+                Add(storage, w * EACH + i);
+        });
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(Ids(storage).size(), static_cast<std::size_t>(WRITERS * EACH));
+    // The file keeps the largest size the log reached: a log that never started over would hold
+    // every commit's pages.
+    auto frames = std::filesystem::file_size(_dir / "tavrin.db-wal") / (4096 + 24);
+    EXPECT_LT(frames, 10u * LIMIT) << storage.Commits() << " commits";
 }
 
 TEST_F(SqliteGroupCommitTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {

@@ -131,6 +131,38 @@ TEST_P(StorageTest, TheSweepDeletesExpiredTicketsOnly) {
     EXPECT_EQ(sessions.RemoveExpired(), 0u);
 }
 
+TEST_P(StorageTest, NewPlayersAndTicketsAreKeyedInTheOrderMadeAndForgedTicketsRefused) {
+    auto& accounts = GetServices().GetAccounts();
+    auto& sessions = GetServices().GetSessions();
+    std::vector<std::string> made;
+    std::string ticket;
+    for (int i = 0; i < 5; ++i) {
+        auto login = accounts.LoginWithDevice("storage-test-device-order-" + std::to_string(i), "", "a");
+        made.push_back(login.playerId);
+        ticket = login.ticket;
+    }
+    std::vector<std::string> byPlayer, byTicket;
+    std::string key;
+    GetStorage().Read([&](StorageTransaction& tx) {
+        for (const auto& row : tx.Query("SELECT player_id FROM players ORDER BY player_id"))
+            byPlayer.push_back(row.Text(0));
+        for (const auto& row : tx.Query("SELECT player_id, ticket_hash FROM sessions ORDER BY ticket_hash")) {
+            byTicket.push_back(row.Text(0));
+            key = row.Text(1);
+        }
+    });
+    EXPECT_EQ(byPlayer, made);
+    EXPECT_EQ(byTicket, made);
+    EXPECT_EQ(sessions.Authenticate(ticket).playerId, made.back());
+    std::string otherSecret = ticket;
+    otherSecret.replace(16, 8, "00000000");
+    std::string otherOrder = ticket;
+    otherOrder[15] = otherOrder[15] == '0' ? '1' : '0';
+    for (const auto& forged :
+         {otherSecret, otherOrder, ticket.substr(0, 79), ticket + "0", key, ticket.substr(16)})
+        EXPECT_THROW(sessions.Authenticate(forged), ServiceError) << forged;
+}
+
 TEST_P(StorageTest, FirstLogInsOfOneDeviceAtOnceMakeOnePlayer) {
     std::vector<std::thread> threads;
     std::vector<std::string> ids(6);

@@ -27,6 +27,16 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     Exec("PRAGMA foreign_keys=ON");
 }
 
+void SqliteConnection::CountLogFrames() {
+    sqlite3_wal_hook(
+        _db,
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<SqliteConnection*>(self)->_logFrames = frames;
+            return SQLITE_OK;
+        },
+        this);
+}
+
 SqliteConnection::~SqliteConnection() {
     for (auto& [sql, statement] : _statements)
         sqlite3_finalize(statement);

@@ -28,6 +28,10 @@ class SqliteConnection : public StorageTransaction {
     void Exec(const char* sql);
     // False once a failure made SQLite roll the open transaction back.
     bool InTransaction() const;
+    // From now on, LogFrames() is the number of pages in the write-ahead log after this
+    // connection's last commit (0 before its first).
+    void CountLogFrames();
+    int LogFrames() const { return _logFrames; }
 
   private:
     sqlite3_stmt* Prepare(std::string_view sql, const std::vector<SqlParam>& params);
@@ -40,6 +44,7 @@ class SqliteConnection : public StorageTransaction {
     };
 
     sqlite3* _db = nullptr;
+    int _logFrames = 0;
     std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> _statements;
 };
 

@@ -8,7 +8,8 @@ namespace {
 constexpr auto CHECKPOINT_EVERY = std::chrono::milliseconds(100);
 }
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : _file(file) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections, int logLimit)
+    : _file(file), _logLimit(logLimit) {
     for (int i = 0; i < connections; ++i) {
         _idle.push_back(std::make_unique<SqliteConnection>(file));
         _idle.back()->Exec("PRAGMA wal_autocheckpoint=0");
@@ -17,6 +18,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
     _writer = std::make_unique<SqliteConnection>(file);
     _writer->Exec("PRAGMA wal_autocheckpoint=0");
     _writer->Exec("PRAGMA cache_size=-65536");
+    _writer->CountLogFrames();
     _checkpointer = std::make_unique<SqliteConnection>(file);
     _writes = std::thread([this] { Writes(); });
     _checkpoints = std::thread([this] { Checkpoints(); });
@@ -123,7 +125,7 @@ void SqliteStorage::Write(const Work& work) {
     _waiting.push_back(&mine);
     if (_waiting.size() == 1)
         _writeQueued.notify_one();
-    _groupDone.wait(lock, [&] { return mine.done; });
+    mine.woken.wait(lock, [&] { return mine.done; });
     if (mine.error)
         std::rethrow_exception(mine.error);
 }
@@ -144,9 +146,23 @@ void SqliteStorage::Writes() {
         lock.unlock();
         CommitGroup(group);
         lock.lock();
-        for (auto* write : group)
+        // Under the lock: a caller may return, and its PendingWrite go, as soon as it sees done.
+        for (auto* write : group) {
             write->done = true;
-        _groupDone.notify_all();
+            write->woken.notify_one();
+        }
+        // A log that only grows fills the disk and slows every read. Its callers are answered,
+        // so only the next group waits; with the checkpoint thread keeping up, what is left
+        // to copy is the last moment's pages. Busy (that thread is copying) is tried again
+        // after the next group.
+        if (_writer->LogFrames() > _logLimit) {
+            lock.unlock();
+            try {
+                _writer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (...) {
+            }
+            lock.lock();
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 // commit), so that a busy server pays one commit's WAL writes for many writes; none is
 // acknowledged before its commit. The log is copied back
 // into the database (a checkpoint, with its disk flushes) by a thread of its own, so that no
-// commit waits for that. Owned by the server process for its whole run.
+// commit waits for that; but while writes never pause that thread never reaches the log's end,
+// so past a limit the writing thread copies the rest itself, between two groups, and the log
+// starts over. Owned by the server process for its whole run.
 
 #include <condition_variable>
 #include <cstddef>
@@ -26,7 +28,9 @@ class SqliteConnection;
 
 class SqliteStorage : public Storage {
   public:
-    explicit SqliteStorage(const std::filesystem::path& file, int connections = 8);
+    // `logLimit`: pages in the write-ahead log beyond which the writing thread finishes the
+    // checkpoint itself (see Writes).
+    explicit SqliteStorage(const std::filesystem::path& file, int connections = 8, int logLimit = 16384);
     ~SqliteStorage() override;
 
     void Read(const Work& work) override;
@@ -44,6 +48,9 @@ class SqliteStorage : public Storage {
         const Work* work = nullptr;
         std::exception_ptr error;
         bool done = false;
+        // Each caller its own, so that a commit wakes only the callers it answers, not every
+        // one queued for the next.
+        std::condition_variable woken;
     };
 
     std::unique_ptr<SqliteConnection> Acquire();
@@ -57,13 +64,13 @@ class SqliteStorage : public Storage {
     static constexpr std::size_t GROUP_LIMIT = 256;
 
     std::filesystem::path _file;
+    int _logLimit;
     std::mutex _poolMutex;
     std::condition_variable _poolReady;
     std::vector<std::unique_ptr<SqliteConnection>> _idle;
 
     mutable std::mutex _groupMutex;
     std::condition_variable _writeQueued;
-    std::condition_variable _groupDone;
     std::vector<PendingWrite*> _waiting;
     bool _stopping = false;
     // Used only by the writing thread.

@@ -377,7 +377,12 @@ void LevelManager::Update() {
         _waitingElapsedForPlayers += dt;
         if (_waitingElapsedForPlayers > WAITING_FOR_PLAYERS) {
             _waitingElapsedForPlayers = 0;
-            CreateFakePlayer();
+            // The after-round routine starts no countdown while this client's own seat is out of
+            // chips; the others play on from here, with no fake seat when enough people can play.
+            if (CountAvailable() > 1)
+                CheckPlayersAndStartGameIfCan();
+            else
+                CreateFakePlayer();
         }
     }
     if (state == State::Starting && Counting() && CountAvailable() <= 1)

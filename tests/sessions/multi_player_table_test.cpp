@@ -204,6 +204,22 @@ TEST_F(ThreeAtATableTest, AResetThatArrivesLateDoesNotUndoTheNextRoundsBet) {
     EXPECT_EQ(b->Mine()->Status(), PlayerStatus::Playing);
 }
 
+TEST_F(ThreeAtATableTest, TheOthersPlayOnWhenTheMasterClientsOwnSeatIsOutOfChips) {
+    a->Level()->SetFakeUsers({FakeUser("A")});
+    ASSERT_TRUE(RunUntil([&] {
+        return a->Level()->GameCount() > 0 &&
+               a->Banker()->PlayStatus() == Tavrin::GamePlayStatus::GameCompleted;
+    }));
+    const int games = a->Level()->GameCount();
+    // Before the after-round reset, which then puts the master client's own seat out of the game.
+    a->Mine()->SetPlayerBalance(0);
+    ASSERT_TRUE(RunUntil([&] { return a->Level()->GameCount() > games; })) << LogOf(*a);
+    EXPECT_EQ(a->Mine()->Status(), PlayerStatus::GameOver);
+    EXPECT_TRUE(a->world.GetLog().Contains("Game Player Count Less than 2"));
+    EXPECT_TRUE(a->Level()->FakePlayers().empty()) << "two people can play: no fake seat";
+    EXPECT_EQ(b->SeatWithId(a->Actor())->Status(), PlayerStatus::GameOver);
+}
+
 TEST_F(ThreeAtATableTest, SeatWritesAreCheckedByTheirSenderAndTheCoinStoreByTheBet) {
     // Before the first round only the owner and the master client may write b's seat.
     const int balance = b->Mine()->PlayerBalance();

@@ -91,6 +91,11 @@ bool SeatProtocol::MaySend(MessageSenders senders, const Rooms::MessageInfo& inf
     return false;
 }
 
+bool SeatProtocol::MaySendFromHere(MessageSenders senders) const {
+    auto* rooms = RoomService();
+    return !rooms || MaySend(senders, Rooms::MessageInfo{rooms->LocalActorNumber()});
+}
+
 int SeatProtocol::OwnerActorNumber() const {
     if (_network->OwnerActorNumber() != 0)
         return _network->OwnerActorNumber();

@@ -35,9 +35,13 @@ class SeatProtocol {
     // Registers every receiver; called once, when the seat object wakes.
     void Attach(Rooms::NetworkObject& network);
 
+    // Nothing goes out that the others would drop: a client that may not send M for this seat
+    // (a step that every client runs on hearing of a move, say) leaves it to one that may.
     template <class M, class... A>
     requires SendableWith<M, A...>
     void Send(const A&... args) {
+        if (!MaySendFromHere(M::Senders))
+            return;
         const auto values = M::Encode(args...);
         Deliver(M::Name, Rooms::RoomArgsView(values.data(), values.size()), M::Delivery);
     }
@@ -52,6 +56,7 @@ class SeatProtocol {
     void Register(typename M::template Receiver<SeatProtocol> receiver);
     void Deliver(Rooms::Name name, Rooms::RoomArgsView args, Rooms::Delivery delivery);
     bool MaySend(MessageSenders senders, const Rooms::MessageInfo& info) const;
+    bool MaySendFromHere(MessageSenders senders) const;
     void LogBadArguments(std::string_view message) const;
 
     // --- receivers, one per message, named after it

@@ -59,8 +59,11 @@ TEST_F(MultiPlayerTableTest, ThreeClientsMeetRotatedAndPlayRoundsTheyAllAgreeOn)
         for (auto* client : {&a, &b, &c})
             EXPECT_EQ(Chips(*client), chips) << client->player << " after round " << round;
     }
-    for (auto* client : {&a, &b, &c})
+    // Honest clients send nothing that the others drop.
+    for (auto* client : {&a, &b, &c}) {
         EXPECT_FALSE(client->world.GetLog().Contains("Chips Not Conserved")) << client->player;
+        EXPECT_FALSE(client->world.GetLog().Contains("Ignored ")) << client->player;
+    }
 }
 
 TEST_F(MultiPlayerTableTest, ALateJoinerSeesTheSameTable) {
@@ -221,14 +224,21 @@ TEST_F(ThreeAtATableTest, TheOthersPlayOnWhenTheMasterClientsOwnSeatIsOutOfChips
 }
 
 TEST_F(ThreeAtATableTest, SeatWritesAreCheckedByTheirSenderAndTheCoinStoreByTheBet) {
-    // Before the first round only the owner and the master client may write b's seat.
+    // Before the first round only the owner and the master client may write b's seat: c's own
+    // copy sends nothing of it, and a modified client's write is dropped everywhere.
     const int balance = b->Mine()->PlayerBalance();
+    const std::string ignored = "Ignored SetPlayerBalance from player " + std::to_string(c->Actor());
     c->SeatWithId(b->Actor())->SetPlayerBalance(999'999);
+    Run(0.2);
+    EXPECT_FALSE(b->world.GetLog().Contains(ignored));
+    using Forged = Tavrin::SeatMessages::SetPlayerBalance;
+    const auto values = Forged::Encode(999'999);
+    c->rooms->Send(*c->SeatWithId(b->Actor())->GetGameObject().GetComponent<Rooms::NetworkObject>(),
+                   Forged::Name, Rooms::RoomArgsView(values.data(), values.size()), Forged::Delivery);
     Run(0.2);
     for (auto* client : {a, b, c})
         EXPECT_EQ(client->SeatWithId(b->Actor())->PlayerBalance(), balance) << client->player;
-    EXPECT_TRUE(
-        b->world.GetLog().Contains("Ignored SetPlayerBalance from player " + std::to_string(c->Actor())));
+    EXPECT_TRUE(b->world.GetLog().Contains(ignored));
 
     // The master client may write it, but b's chips on the device move only within b's bet (none).
     std::vector<int> earned;

@@ -68,6 +68,7 @@ void BuildMainMenuScene(Engine::World& world) {
 
     Menu::UIManager* manager = Menu::BuildHomeScreen(*menu);
     AddRoomTileChips(*menu);
+    AddStoreTileChips(*menu);
     AddFriendsToHomeScreen(*manager);
     if (Menu::MainMenuPanel* home = manager->MainMenuPanel())
         home->SetTableOpener([&world](bool multiPlayer, const std::string& roomInfoId) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/texture.h"
@@ -16,6 +17,9 @@
 #include "ui/display_title.h"
 #include "ui/menu/room_selection_panel.h"
 #include "ui/menu/room_tile_ui.h"
+#include "ui/menu/store_panel.h"
+#include "ui/menu/store_tile_ui.h"
+#include "ui/shared_ui_manager.h"
 #include "ui/ui_factory.h"
 
 namespace Art = Tavrin::Art;
@@ -104,5 +108,49 @@ void AddRoomTileChips(Engine::GameObject& menu) {
         const float bottom = place.anchoredPosition.y + (1 - place.pivot.y) * place.sizeDelta.y;
         place.Place({0.5f, 0}, {0.5f, 1}, {0, bottom},
                     {image->texture->Width(), std::min(image->texture->Height(), place.sizeDelta.y)});
+    }
+}
+
+void AddStoreTileChips(Engine::GameObject& menu) {
+    // The store is shared by the scenes and built once: painted once too.
+    SharedUIManager* shared = SharedUIManager::Instance(menu.GetWorld());
+    StorePanel* store =
+        shared && shared->StorePanel() ? shared->StorePanel() : menu.GetComponentInChildren<StorePanel>(true);
+    if (!store || store->Tiles().empty() || store->Tiles()[0].Get() == nullptr)
+        return;
+    if (Engine::GameObject* first = store->Tiles()[0]->GetGameObject().FindChild("Chip0");
+        !first || !first->GetComponent<Engine::Image>() || !first->GetComponent<Engine::Image>()->gradient)
+        return;
+    auto art = std::make_shared<Art::ScaledArtCache>();
+    // A bigger pile of the dearest chip for each dearer product, in the tiles' order: the
+    // heights of its stacks, left to right.
+    static const std::vector<std::vector<int>> PILES = {{3}, {4, 3}, {4, 6, 3}, {7, 8, 6}};
+    constexpr float WIDTH = 46, BOTTOM = 94;
+    const int kind = Art::ChipPainter::KIND_COUNT - 1;
+    const auto& tiles = store->Tiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        StoreTileUI* tile = tiles[i].Get();
+        if (!tile)
+            continue;
+        const std::vector<int>& pile = PILES[std::min(i, PILES.size() - 1)];
+        for (int place = 0; place < 3; ++place) {
+            Engine::GameObject* chip = tile->GetGameObject().FindChild("Chip" + std::to_string(place));
+            auto* image = chip ? chip->GetComponent<Engine::Image>() : nullptr;
+            if (!image)
+                continue;
+            if (place >= static_cast<int>(pile.size())) {
+                chip->SetActive(false);
+                continue;
+            }
+            image->texture = ChipStack(art, kind, pile[place], WIDTH);
+            image->gradient = false;
+            image->cornerRadius = 0;
+            image->borderWidth = 0;
+            // The middle stack of three stands a little in front of the others.
+            const float offset = (place - (static_cast<float>(pile.size()) - 1) / 2) * (WIDTH + 2);
+            const float bottom = BOTTOM + (pile.size() == 3 && place == 1 ? 4 : 0);
+            UiFactory::RectOf(*chip).Place({0.5f, 0}, {0.5f, 1}, {offset, bottom},
+                                           {image->texture->Width(), image->texture->Height()});
+        }
     }
 }

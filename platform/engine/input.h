@@ -22,6 +22,9 @@ enum class Key : int {
     Down,
     Home,
     End,
+    Insert,
+    Shift,    // either one
+    Control,  // either one
 };
 constexpr Key KeyOf(char c) {
     return static_cast<Key>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -21,6 +21,8 @@ void Input::MovePointer(float x, float y) {
 
 void Input::PressPointer(float x, float y) {
     MovePointer(x, y);
+    _pointer.pressX = x;
+    _pointer.pressY = y;
     if (!_pointer.down)
         _pointer.pressed = true;
     _pointer.down = true;

@@ -31,10 +31,11 @@ constexpr Key KeyOf(char c) {
 }
 
 struct PointerState {
-    float x = 0, y = 0;     // in the logical canvas
-    bool down = false;      // held
-    bool pressed = false;   // went down this frame
-    bool released = false;  // went up this frame
+    float x = 0, y = 0;            // in the logical canvas
+    float pressX = 0, pressY = 0;  // where the last press went down, if the pointer moved on in the frame
+    bool down = false;             // held
+    bool pressed = false;          // went down this frame
+    bool released = false;         // went up this frame
 };
 
 class Input {

@@ -139,7 +139,9 @@ void InputField::Update() {
     }
     const Input& input = GetWorld().GetInput();
     const double now = GetWorld().GetClock().UnscaledTime();
-    const bool shift = input.GetKey(Key::Shift), control = input.GetKey(Key::Control);
+    // A modifier let go within the frame still counts: a quick chord can come whole in one.
+    const bool shift = input.GetKey(Key::Shift) || input.GetKeyUp(Key::Shift);
+    const bool control = input.GetKey(Key::Control) || input.GetKeyUp(Key::Control);
     if (!input.Text().empty())
         Type(input.Text());
     if (control && input.GetKeyDown(KeyOf('a')))
@@ -189,25 +191,27 @@ void InputField::OnPointerDown(const PointerState& pointer) {
         return;
     const double now = GetWorld().GetClock().UnscaledTime();
     const bool again = now - _lastPressAt <= MULTI_PRESS_SECONDS &&
-                       std::abs(pointer.x - _lastPressX) <= MULTI_PRESS_DISTANCE;
+                       std::abs(pointer.pressX - _lastPressX) <= MULTI_PRESS_DISTANCE;
     _presses = again ? _presses % 3 + 1 : 1;
     _lastPressAt = now;
-    _lastPressX = pointer.x;
-    const int at = PositionAt(pointer.x);
+    _lastPressX = pointer.pressX;
+    const int at = PositionAt(pointer.pressX);
     if (_presses == 2) {
         const auto [start, end] = _edit.WordAround(at);
         _edit.Select(start, end);
     } else if (_presses == 3) {
         _edit.Select(0, _edit.Length());
     } else {
-        _edit.MoveTo(at, GetWorld().GetInput().GetKey(Key::Shift));
+        const Input& input = GetWorld().GetInput();
+        _edit.MoveTo(at, input.GetKey(Key::Shift) || input.GetKeyUp(Key::Shift));
     }
     _dragging = _presses == 1;
     Edit(false);
 }
 
+// Also called in the frame of the release, which may have moved the pointer on.
 void InputField::OnDrag(const PointerState& pointer) {
-    if (!_dragging || !_focused || !pointer.down)
+    if (!_dragging || !_focused)
         return;
     const int at = PositionAt(pointer.x);
     if (at == _edit.Caret())

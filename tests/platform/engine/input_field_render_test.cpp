@@ -109,6 +109,7 @@ class InputFieldRenderTest : public ::testing::Test {
 
 TEST_F(InputFieldRenderTest, APressPutsTheCaretAtTheDrawnLetterAndTheSelectionShowsBehindIt) {
     field->SetText("Wide Mmm iii wide");
+    Frame();
     // Between "Wide Mmm " and "iii" as the font draws them: proportional letters, far from
     // where a fixed width would put them.
     const float at = TEXT_X + renderer->MeasureText("Wide Mmm ", FONT, false).x;

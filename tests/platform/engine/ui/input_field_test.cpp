@@ -231,6 +231,17 @@ TEST_F(InputFieldTest, KeysEditAtTheCaretAndSelect) {
     }
 }
 
+TEST_F(InputFieldTest, AChordThatComesWholeInOneFrameKeepsItsModifier) {
+    field->SetText("abc");
+    Input& input = world.GetInput();
+    input.PressKey(Key::Shift);
+    input.PressKey(Key::Left);
+    input.ReleaseKey(Key::Left);
+    input.ReleaseKey(Key::Shift);
+    Frame();
+    EXPECT_EQ(field->SelectedText(), "c");
+}
+
 TEST_F(InputFieldTest, ValueChangesAreCountedOncePerChangeAndTheLimitIsReported) {
     field->characterLimit = 5;
     Do("abc");
@@ -328,9 +339,17 @@ TEST_F(InputFieldTest, ThePointerPlacesTheCaretDragsASelectionAndPicksWords) {
     EXPECT_EQ(field->SelectedText(), "lph");
     input.ReleasePointer(XOf(4), 120);
     Frame();
+    world.FastForward(1);
+    input.PressPointer(XOf(2), 120);
+    input.MovePointer(XOf(5), 120);
+    Frame();
+    EXPECT_EQ(field->SelectedText(), "pha")
+        << "a drag begun within one frame starts where the press went down";
+    input.ReleasePointer(XOf(4), 120);
+    Frame();
     input.MovePointer(XOf(9), 120);
     Frame();
-    EXPECT_EQ(field->SelectedText(), "lph") << "the drag ends with the release";
+    EXPECT_EQ(field->SelectedText(), "ph") << "the drag ends with the release";
 
     world.FastForward(1);
     Press(XOf(8));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Engine {
@@ -51,6 +52,8 @@ class Input {
     void AddText(const std::string& utf8) { _text += utf8; }
 
     bool GetKeyDown(Key key) const { return _down.count(static_cast<int>(key)) > 0; }
+    // How often the key went down this frame: a slow frame can hold a quick double tap.
+    int KeyDownCount(Key key) const;
     bool GetKey(Key key) const { return _held.count(static_cast<int>(key)) > 0; }
     bool GetKeyUp(Key key) const { return _up.count(static_cast<int>(key)) > 0; }
     const PointerState& Pointer() const { return _pointer; }
@@ -61,6 +64,7 @@ class Input {
 
   private:
     std::unordered_set<int> _down, _held, _up;
+    std::unordered_map<int, int> _downCount;
     PointerState _pointer;
     std::string _text;
 };

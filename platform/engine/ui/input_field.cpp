@@ -156,7 +156,8 @@ void InputField::Update() {
     for (Key key : REPEATING) {
         if (!input.GetKeyDown(key) || (key == Key::Delete && shiftDelete))
             continue;
-        Step(key, shift, control);
+        for (int i = input.KeyDownCount(key); i > 0; --i)
+            Step(key, shift, control);
         _repeatKey = key;
         _repeatAt = now + REPEAT_DELAY;
     }

@@ -231,15 +231,23 @@ TEST_F(InputFieldTest, KeysEditAtTheCaretAndSelect) {
     }
 }
 
-TEST_F(InputFieldTest, AChordThatComesWholeInOneFrameKeepsItsModifier) {
-    field->SetText("abc");
+TEST_F(InputFieldTest, KeysThatComeWholeInOneFrameAllCountWithTheirModifier) {
+    field->SetText("abcd");
     Input& input = world.GetInput();
     input.PressKey(Key::Shift);
-    input.PressKey(Key::Left);
-    input.ReleaseKey(Key::Left);
+    for (int i = 0; i < 2; ++i) {
+        input.PressKey(Key::Left);
+        input.ReleaseKey(Key::Left);
+    }
     input.ReleaseKey(Key::Shift);
     Frame();
-    EXPECT_EQ(field->SelectedText(), "c");
+    EXPECT_EQ(field->SelectedText(), "cd");
+    for (int i = 0; i < 2; ++i) {
+        input.PressKey(Key::Backspace);
+        input.ReleaseKey(Key::Backspace);
+    }
+    Frame();
+    EXPECT_EQ(field->GetText(), "a") << "the selection, then the letter before";
 }
 
 TEST_F(InputFieldTest, ValueChangesAreCountedOncePerChangeAndTheLimitIsReported) {

@@ -176,6 +176,7 @@ Engine::InputField* UiFactory::InputField(Engine::GameObject& parent, const std:
     field->textComponent = Engine::HandleOf(text);
     field->placeholder = Engine::HandleOf(hint);
     field->caretColor = UiTheme::TITLE;
+    field->selectionColor = UiTheme::RIM.WithAlpha(0.5f);
     field->contentType =
         password ? Engine::InputField::ContentType::Password : Engine::InputField::ContentType::Standard;
     return field;

@@ -25,6 +25,7 @@
 #include "platform/engine/protected_store.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/sdl_audio.h"
+#include "platform/engine/sdl_clipboard.h"
 #include "platform/engine/sdl_renderer.h"
 #include "platform/engine/world.h"
 #include "platform/images/picture_downloader.h"
@@ -189,6 +190,7 @@ int RunClient(const ClientOptions& options) {
         // Run at full speed, frames must not queue up faster than the driver paints them.
         window->SetPaced(options.fixedStep);
         renderer = std::move(sdl);
+        world.SetService<Engine::Clipboard>(std::make_shared<Engine::SdlClipboard>());
     }
     const QueueWake queueWake(world.Queue(), window);
 

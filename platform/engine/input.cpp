@@ -4,8 +4,15 @@ namespace Engine {
 
 void Input::PressKey(Key key) {
     const int k = static_cast<int>(key);
-    if (_held.insert(k).second)
+    if (_held.insert(k).second) {
         _down.insert(k);
+        ++_downCount[k];
+    }
+}
+
+int Input::KeyDownCount(Key key) const {
+    const auto found = _downCount.find(static_cast<int>(key));
+    return found == _downCount.end() ? 0 : found->second;
 }
 
 void Input::ReleaseKey(Key key) {
@@ -21,6 +28,8 @@ void Input::MovePointer(float x, float y) {
 
 void Input::PressPointer(float x, float y) {
     MovePointer(x, y);
+    _pointer.pressX = x;
+    _pointer.pressY = y;
     if (!_pointer.down)
         _pointer.pressed = true;
     _pointer.down = true;
@@ -43,8 +52,10 @@ void Input::CancelAll() {
 }
 
 void Input::EndFrame() {
-    if (!_down.empty())
+    if (!_down.empty()) {
         _down.clear();
+        _downCount.clear();
+    }
     if (!_up.empty())
         _up.clear();
     _text.clear();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Engine {
@@ -22,16 +23,20 @@ enum class Key : int {
     Down,
     Home,
     End,
+    Insert,
+    Shift,    // either one
+    Control,  // either one
 };
 constexpr Key KeyOf(char c) {
     return static_cast<Key>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
 struct PointerState {
-    float x = 0, y = 0;     // in the logical canvas
-    bool down = false;      // held
-    bool pressed = false;   // went down this frame
-    bool released = false;  // went up this frame
+    float x = 0, y = 0;            // in the logical canvas
+    float pressX = 0, pressY = 0;  // where the last press went down, if the pointer moved on in the frame
+    bool down = false;             // held
+    bool pressed = false;          // went down this frame
+    bool released = false;         // went up this frame
 };
 
 class Input {
@@ -47,6 +52,8 @@ class Input {
     void AddText(const std::string& utf8) { _text += utf8; }
 
     bool GetKeyDown(Key key) const { return _down.count(static_cast<int>(key)) > 0; }
+    // How often the key went down this frame: a slow frame can hold a quick double tap.
+    int KeyDownCount(Key key) const;
     bool GetKey(Key key) const { return _held.count(static_cast<int>(key)) > 0; }
     bool GetKeyUp(Key key) const { return _up.count(static_cast<int>(key)) > 0; }
     const PointerState& Pointer() const { return _pointer; }
@@ -57,6 +64,7 @@ class Input {
 
   private:
     std::unordered_set<int> _down, _held, _up;
+    std::unordered_map<int, int> _downCount;
     PointerState _pointer;
     std::string _text;
 };

@@ -42,6 +42,14 @@ Key TranslateKey(SDL_Keycode code) {
             return Key::Home;
         case SDLK_END:
             return Key::End;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return Key::Control;
         default:
             if (code >= 0 && code < 128)
                 return static_cast<Key>(code);

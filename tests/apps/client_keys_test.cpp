@@ -120,6 +120,12 @@ TEST_F(ClientKeysTest, NoGameKeyActsWhileATextFieldHasTheFocus) {
     Press(Engine::KeyOf('c'));
     EXPECT_EQ(field->GetComponent<Engine::InputField>()->GetText(), "c");
     EXPECT_EQ(screenshots, 0) << "typing a c saves no picture";
+    world.GetInput().PressKey(Engine::Key::Control);
+    Press(Engine::KeyOf('a'));
+    Press(Engine::KeyOf('c'));
+    world.GetInput().ReleaseKey(Engine::Key::Control);
+    EXPECT_EQ(screenshots, 0) << "nor does copying it";
+    EXPECT_EQ(field->GetComponent<Engine::InputField>()->SelectedText(), "c");
 
     Press(Engine::Key::Escape);
     Frames(30);

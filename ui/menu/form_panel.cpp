@@ -1,6 +1,5 @@
 #include "ui/menu/form_panel.h"
 
-#include "platform/engine/input.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
@@ -9,17 +8,6 @@
 #include "ui/shared_ui_manager.h"
 
 namespace Menu {
-
-namespace {
-
-std::size_t CodePoints(const std::string& utf8) {
-    std::size_t count = 0;
-    for (unsigned char c : utf8)
-        count += (c & 0xC0) != 0x80;
-    return count;
-}
-
-}  // namespace
 
 const Engine::Rgba FormPanel::ERROR_COLOR{1, 0, 0, 1};
 const Engine::Rgba FormPanel::SUCCESS_COLOR{0, 1, 0, 1};
@@ -36,33 +24,20 @@ void FormPanel::LimitField(Engine::InputField* field, int limit, std::string rea
     if (!field)
         return;
     field->characterLimit = limit;
-    _limits.push_back({Engine::HandleOf(field), limit, std::move(reason), CodePoints(field->GetText())});
+    _limitedFields.push_back(Engine::HandleOf(field));
+    field->onCharacterLimitReached.AddListener([self = Engine::HandleOf(this), reason = std::move(reason)] {
+        if (FormPanel* panel = self.Get())
+            panel->SetStatus(reason, ERROR_COLOR);
+    });
 }
 
 void FormPanel::Show(bool animate, std::function<void()> completed) {
     ShowHidable::Show(animate, std::move(completed));
     if (auto* status = _statusTxt.Get())
         status->text.clear();
-    for (auto& limit : _limits)
-        if (auto* field = limit.field.Get()) {
-            field->SetText("");
-            limit.lastLength = 0;
-        }
-}
-
-void FormPanel::LateUpdate() {
-    const bool typed = !GetWorld().GetInput().Text().empty();
-    for (auto& limit : _limits) {
-        Engine::InputField* field = limit.field.Get();
-        if (!field)
-            continue;
-        const std::size_t length = CodePoints(field->GetText());
-        // Full before and after a key: the field refused it.
-        const auto full = static_cast<std::size_t>(limit.limit);
-        if (typed && field->IsFocused() && limit.lastLength >= full && length >= full)
-            SetStatus(limit.reason, ERROR_COLOR);
-        limit.lastLength = length;
-    }
+    for (auto& field : _limitedFields)
+        if (auto* f = field.Get())
+            f->SetText("");
 }
 
 void FormPanel::Hide(bool animate, std::function<void()> completed) {

@@ -33,7 +33,7 @@ class FormPanel : public ShowHidable {
     void SetStatusTxt(Engine::Text* statusTxt);
     Engine::Text* StatusTxt() const { return _statusTxt.Get(); }
 
-    // Caps a field at the server's limit; typing past it says why in the status line.
+    // Caps a field at the server's limit; typing or pasting past it says why in the status line.
     void LimitField(Engine::InputField* field, int limit, std::string reason);
 
     // Runs the base Show, then empties the status line and the fields, so a reopened form never
@@ -43,8 +43,6 @@ class FormPanel : public ShowHidable {
     void Hide(bool animate, std::function<void()> completed) override;
 
   protected:
-    void LateUpdate() override;
-
     // Checks that every field holds text, then shows the busy indicator and starts `request`
     // with a completion that writes the status line and closes the form on success.
     void Submit(const std::vector<Engine::Handle<Engine::InputField>>& fields,
@@ -53,15 +51,8 @@ class FormPanel : public ShowHidable {
   private:
     void SetStatus(const std::string& text, Engine::Rgba color);
 
-    struct FieldLimit {
-        Engine::Handle<Engine::InputField> field;
-        int limit = 0;
-        std::string reason;
-        std::size_t lastLength = 0;
-    };
-
     Engine::Handle<Engine::Text> _statusTxt;
-    std::vector<FieldLimit> _limits;
+    std::vector<Engine::Handle<Engine::InputField>> _limitedFields;
 };
 
 }  // namespace Menu

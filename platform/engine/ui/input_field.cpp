@@ -1,86 +1,135 @@
 #include "platform/engine/ui/input_field.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/engine/clipboard.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/renderer.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/utf8.h"
 #include "platform/engine/world.h"
 
 namespace Engine {
 
 namespace {
-int CodePoints(const std::string& utf8) {
-    int n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 constexpr double REPEAT_DELAY = 0.45, REPEAT_EVERY = 0.05;
+// Presses this close in time and place count as a double (or triple) press.
+constexpr double MULTI_PRESS_SECONDS = 0.4;
+constexpr float MULTI_PRESS_DISTANCE = 4;
+constexpr Key REPEATING[] = {Key::Left, Key::Right, Key::Backspace, Key::Delete};
 }  // namespace
 
 void InputField::SetText(const std::string& text) {
-    if (text == _text)
+    if (text == _edit.Text())
         return;
-    _text = text;
-    onValueChanged.Invoke(_text);
+    _edit.SetText(text);
+    onValueChanged.Invoke(_edit.Text());
 }
 
 std::string InputField::DisplayText() const {
-    if (contentType != ContentType::Password)
-        return _text;
+    if (!Password())
+        return _edit.Text();
     std::string dots;
-    for (int i = 0; i < CodePoints(_text); ++i)
+    for (int i = 0; i < _edit.Length(); ++i)
         dots += "\u2022";
     return dots;
 }
 
+void InputField::Select(int anchor, int caret) {
+    _edit.Select(anchor, caret);
+    Edit(false);
+}
+
+void InputField::SelectAll() {
+    Select(0, _edit.Length());
+}
+
 void InputField::OnFocusGained() {
     _focused = true;
-    _focusTime = GetWorld().GetClock().UnscaledTime();
+    _repeatKey.reset();
+    _edit.MoveTo(_edit.Length(), false);
+    Edit(false);
 }
 
 void InputField::OnFocusLost() {
     if (!_focused)
         return;
     _focused = false;
-    onEndEdit.Invoke(_text);
+    _dragging = false;
+    _edit.MoveTo(_edit.Caret(), false);
+    onEndEdit.Invoke(_edit.Text());
+}
+
+void InputField::Edit(bool changed) {
+    // The caret shows steadily for a moment after each edit or move, as it does on the desktop.
+    _blinkFrom = GetWorld().GetClock().UnscaledTime();
+    if (changed)
+        onValueChanged.Invoke(_edit.Text());
 }
 
 void InputField::Type(const std::string& utf8) {
-    std::string accepted;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        const std::size_t len = c < 0x80         ? 1
-                                : (c >> 5) == 6  ? 2
-                                : (c >> 4) == 14 ? 3
-                                : (c >> 3) == 30 ? 4
-                                                 : 1;
-        const std::string ch = utf8.substr(i, len);
-        i += len;
-        if (c < 0x20 || c == 0x7f)
-            continue;  // control characters have keys of their own
-        if (characterLimit > 0 && CodePoints(_text + accepted) >= characterLimit)
-            break;
-        accepted += ch;
-    }
-    if (!accepted.empty())
-        SetText(_text + accepted);
+    const std::string before = _edit.Text();
+    const bool cut = _edit.Replace(utf8, characterLimit);
+    Edit(_edit.Text() != before);
+    if (cut)
+        onCharacterLimitReached.Invoke();
 }
 
-void InputField::Backspace() {
-    if (_text.empty())
+void InputField::Copy(bool cut) {
+    // What a password field holds never leaves it.
+    if (Password() || !_edit.HasSelection())
         return;
-    std::size_t end = _text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(_text[end]) & 0xC0) == 0x80)
-        --end;
-    SetText(_text.substr(0, end));
+    Clipboard::Of(GetWorld()).SetText(_edit.Selected());
+    if (cut)
+        Edit(_edit.Erase(false, false));
+}
+
+void InputField::Paste() {
+    std::string text = Clipboard::Of(GetWorld()).GetText();
+    text = text.substr(0, text.find_first_of("\r\n"));
+    if (!text.empty())
+        Type(text);
+}
+
+void InputField::Step(Key key, bool shift, bool control) {
+    const int caret = _edit.Caret();
+    switch (key) {
+        case Key::Left:
+            if (_edit.HasSelection() && !shift)
+                _edit.MoveTo(_edit.SelectionStart(), false);
+            else
+                _edit.MoveTo(control ? _edit.WordStart(caret) : caret - 1, shift);
+            break;
+        case Key::Right:
+            if (_edit.HasSelection() && !shift)
+                _edit.MoveTo(_edit.SelectionEnd(), false);
+            else
+                _edit.MoveTo(control ? _edit.WordEnd(caret) : caret + 1, shift);
+            break;
+        case Key::Home:
+            _edit.MoveTo(0, shift);
+            break;
+        case Key::End:
+            _edit.MoveTo(_edit.Length(), shift);
+            break;
+        case Key::Backspace:
+            Edit(_edit.Erase(false, control));
+            return;
+        case Key::Delete:
+            Edit(_edit.Erase(true, control));
+            return;
+        default:
+            return;
+    }
+    Edit(false);
 }
 
 void InputField::Update() {
+    _edit.oneWord = Password();
     Selectable::Update();
     if (!_focused)
         return;
@@ -90,17 +139,39 @@ void InputField::Update() {
     }
     const Input& input = GetWorld().GetInput();
     const double now = GetWorld().GetClock().UnscaledTime();
+    // A modifier let go within the frame still counts: a quick chord can come whole in one.
+    const bool shift = input.GetKey(Key::Shift) || input.GetKeyUp(Key::Shift);
+    const bool control = input.GetKey(Key::Control) || input.GetKeyUp(Key::Control);
     if (!input.Text().empty())
         Type(input.Text());
-    if (input.GetKeyDown(Key::Backspace)) {
-        Backspace();
+    if (control && input.GetKeyDown(KeyOf('a')))
+        SelectAll();
+    if (control && (input.GetKeyDown(KeyOf('c')) || input.GetKeyDown(Key::Insert)))
+        Copy(false);
+    const bool shiftDelete = shift && !control && input.GetKeyDown(Key::Delete);
+    if ((control && input.GetKeyDown(KeyOf('x'))) || shiftDelete)
+        Copy(true);
+    if ((control && input.GetKeyDown(KeyOf('v'))) || (shift && !control && input.GetKeyDown(Key::Insert)))
+        Paste();
+    for (Key key : REPEATING) {
+        if (!input.GetKeyDown(key) || (key == Key::Delete && shiftDelete))
+            continue;
+        for (int i = input.KeyDownCount(key); i > 0; --i)
+            Step(key, shift, control);
+        _repeatKey = key;
         _repeatAt = now + REPEAT_DELAY;
-    } else if (input.GetKey(Key::Backspace) && now >= _repeatAt) {
-        Backspace();
+    }
+    if (_repeatKey && !input.GetKey(*_repeatKey)) {
+        _repeatKey.reset();
+    } else if (_repeatKey && !input.GetKeyDown(*_repeatKey) && now >= _repeatAt) {
+        Step(*_repeatKey, shift, control);
         _repeatAt = now + REPEAT_EVERY;
     }
+    for (Key key : {Key::Home, Key::End})
+        if (input.GetKeyDown(key))
+            Step(key, shift, control);
     if (input.GetKeyDown(Key::Return)) {
-        onSubmit.Invoke(_text);
+        onSubmit.Invoke(_edit.Text());
         EventSystem::Of(GetWorld()).SetSelected(nullptr);
     }
 }
@@ -110,29 +181,158 @@ void InputField::LateUpdate() {
         t->text = DisplayText();
         t->localise = false;  // what the player typed shows as typed
         t->wrap = false;
-        t->showEnd = true;
+        t->scrolls = true;
     }
     if (Text* p = placeholder.Get())
-        p->SetEnabled(_text.empty() && !_focused);
+        p->SetEnabled(_edit.Text().empty() && !_focused);
+}
+
+void InputField::OnPointerDown(const PointerState& pointer) {
+    if (!_focused)
+        return;
+    const double now = GetWorld().GetClock().UnscaledTime();
+    const bool again = now - _lastPressAt <= MULTI_PRESS_SECONDS &&
+                       std::abs(pointer.pressX - _lastPressX) <= MULTI_PRESS_DISTANCE;
+    _presses = again ? _presses % 3 + 1 : 1;
+    _lastPressAt = now;
+    _lastPressX = pointer.pressX;
+    const int at = PositionAt(pointer.pressX);
+    if (_presses == 2) {
+        const auto [start, end] = _edit.WordAround(at);
+        _edit.Select(start, end);
+    } else if (_presses == 3) {
+        _edit.Select(0, _edit.Length());
+    } else {
+        const Input& input = GetWorld().GetInput();
+        _edit.MoveTo(at, input.GetKey(Key::Shift) || input.GetKeyUp(Key::Shift));
+    }
+    _dragging = _presses == 1;
+    Edit(false);
+}
+
+// Also called in the frame of the release, which may have moved the pointer on.
+void InputField::OnDrag(const PointerState& pointer) {
+    if (!_dragging || !_focused)
+        return;
+    const int at = PositionAt(pointer.x);
+    if (at == _edit.Caret())
+        return;
+    _edit.MoveTo(at, true);
+    Edit(false);
+}
+
+void InputField::OnPointerUp(const PointerState&) {
+    _dragging = false;
+}
+
+const InputField::Measures& InputField::Measured(Renderer* renderer) {
+    Text* t = textComponent.Get();
+    const std::string shown = DisplayText();
+    const bool bold = t && t->bold;
+    float size = t ? t->fontSize : 24;
+    if (renderer && t) {
+        if (const RectTransform* rect = t->GetRect()) {
+            const Rect layout = rect->LayoutRect();
+            size = t->FittedSize(*renderer, layout.w, layout.h);
+        }
+    }
+    const float pixelScale = renderer ? renderer->PixelScale() : 0;
+    // Between drawings, what was last drawn is what the pointer points at.
+    if (shown == _measures.shown && !_measures.offsets.empty() &&
+        (!renderer ||
+         (size == _measures.size && bold == _measures.bold && pixelScale == _measures.pixelScale)))
+        return _measures;
+    _measures.shown = shown;
+    _measures.size = size;
+    _measures.bold = bold;
+    _measures.pixelScale = pixelScale;
+    _measures.offsets.clear();
+    const int length = Utf8::CodePoints(shown);
+    for (int i = 0; i <= length; ++i) {
+        const std::string start = shown.substr(0, Utf8::ByteOffset(shown, i));
+        _measures.offsets.push_back(renderer ? renderer->MeasureText(start, size, bold).x
+                                             : EstimateTextSize(start, size, bold).x);
+    }
+    return _measures;
+}
+
+float InputField::Origin(float width) const {
+    const float textWidth = _measures.offsets.empty() ? 0 : _measures.offsets.back();
+    const Text* t = textComponent.Get();
+    if (textWidth > width || !t)
+        return -_scroll;
+    if (t->alignment == TextAlign::Center)
+        return (width - textWidth) / 2;
+    if (t->alignment == TextAlign::Right)
+        return width - textWidth;
+    return 0;
+}
+
+int InputField::PositionAt(float x) {
+    Text* t = textComponent.Get();
+    const RectTransform* rect = t ? t->GetRect() : nullptr;
+    if (!rect)
+        return _edit.Caret();
+    const Rect world = rect->WorldRect(), layout = rect->LayoutRect();
+    const float scale = layout.w > 0 ? world.w / layout.w : 1;
+    const auto& offsets = Measured(nullptr).offsets;
+    const float local = (x - world.x) / scale - Origin(layout.w);
+    int nearest = 0;
+    for (int i = 1; i < static_cast<int>(offsets.size()); ++i)
+        if (std::abs(offsets[static_cast<std::size_t>(i)] - local) <
+            std::abs(offsets[static_cast<std::size_t>(nearest)] - local))
+            nearest = i;
+    return std::min(nearest, _edit.Length());
+}
+
+void InputField::KeepCaretInSight(float width) {
+    const auto& offsets = _measures.offsets;
+    const float textWidth = offsets.empty() ? 0 : offsets.back();
+    if (textWidth <= width) {
+        _scroll = 0;
+        return;
+    }
+    const float caret = offsets[std::min(static_cast<std::size_t>(_edit.Caret()), offsets.size() - 1)];
+    if (caret < _scroll)
+        _scroll = caret;
+    if (caret > _scroll + width)
+        _scroll = caret - width;
+    // No empty space after the end once the text is shortened.
+    _scroll = std::clamp(_scroll, 0.0f, textWidth - width);
 }
 
 void InputField::OnRender(Renderer& renderer) {
-    // The caret: after the text, blinking twice a second while focused.
     Text* t = textComponent.Get();
-    if (!_focused || !t || !t->IsActiveAndEnabled())
+    RectTransform* rect = t ? t->GetRect() : nullptr;
+    if (!t || !rect || !t->IsActiveAndEnabled())
         return;
-    const double since = GetWorld().GetClock().UnscaledTime() - _focusTime;
-    if (std::fmod(since, 1.0) >= 0.5)
+    const Rect world = rect->WorldRect(), layout = rect->LayoutRect();
+    const float scale = layout.w > 0 ? world.w / layout.w : 1;
+    const Measures& m = Measured(&renderer);
+    KeepCaretInSight(layout.w);
+    t->scroll = _scroll;
+    if (!_focused)
         return;
-    RectTransform* rect = t->GetRect();
-    if (!rect)
-        return;
-    const Rect r = rect->WorldRect();
-    const float width = std::min(renderer.MeasureText(t->text, t->fontSize, t->bold).x, r.w - 2);
-    const float h = t->fontSize * 1.1f;
-    Rgba c = caretColor;
-    c.a *= CanvasGroup::AlphaOf(GetGameObject());
-    renderer.FillRect({r.x + width + 1, r.y + (r.h - h) / 2, 2, h}, c.ToColor());
+    const float alpha = CanvasGroup::AlphaOf(GetGameObject());
+    const float left = world.x + Origin(layout.w) * scale;
+    const float h = m.size * 1.15f * scale;
+    const float y = world.y + (world.h - h) / 2;
+    auto at = [&](int position) {
+        return left + m.offsets[std::min(static_cast<std::size_t>(position), m.offsets.size() - 1)] * scale;
+    };
+    // A little wider than the text, so that the caret shows whole at either end.
+    renderer.PushClip({world.x - 2 * scale, world.y, world.w + 4 * scale, world.h});
+    if (_edit.HasSelection()) {
+        Rgba c = selectionColor;
+        c.a *= alpha;
+        const float from = at(_edit.SelectionStart());
+        renderer.FillRect({from, y, at(_edit.SelectionEnd()) - from, h}, c.ToColor());
+    } else if (std::fmod(GetWorld().GetClock().UnscaledTime() - _blinkFrom, 1.0) < 0.5) {
+        Rgba c = caretColor;
+        c.a *= alpha;
+        renderer.FillRect({at(_edit.Caret()) - 1 * scale, y, 2 * scale, h}, c.ToColor());
+    }
+    renderer.PopClip();
 }
 
 }  // namespace Engine

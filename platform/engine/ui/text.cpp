@@ -173,12 +173,11 @@ void Text::Draw(Renderer& renderer, const Rect& rect, Rgba c) {
     for (const auto& line : lines) {
         float x = rect.x;
         TextAlign align = alignment;
-        const bool clip = showEnd && !wrap;
+        const bool clip = scrolls && !wrap;
         if (clip) {
-            const float w = renderer.MeasureText(line, size, bold).x;
-            if (w > rect.w) {
-                x = rect.x + rect.w;
-                align = TextAlign::Right;
+            if (renderer.MeasureText(line, size, bold).x > rect.w) {
+                x = rect.x - scroll * scale;
+                align = TextAlign::Left;
             }
             renderer.PushClip(rect);
         }

@@ -1,6 +1,6 @@
 #pragma once
 // A text of the user interface in DejaVu Sans, laid out in its rectangle: wrapped at word
-// boundaries (or kept on one line, showing its end when it does not fit, as input fields do),
+// boundaries (or kept on one line, which an input field scrolls sideways to its caret),
 // aligned horizontally and vertically, with an optional soft shadow for legibility on the felt.
 // A line kept whole may instead be cut to the width with an ellipsis, for names. The text is an
 // English source shown in the world's current language (TextTranslation), unless localise is off.
@@ -24,7 +24,10 @@ class Text : public Graphic {
     TextAlign alignment = TextAlign::Left;
     Vertical vertical = Vertical::Middle;
     bool wrap = true;
-    bool showEnd = false;   // one line that does not fit shows its end, clipped to the rectangle
+    // One line kept whole and clipped to the rectangle; when wider than that it starts at the
+    // rectangle's left edge moved left by `scroll` (in the element's own pixels).
+    bool scrolls = false;
+    float scroll = 0;
     bool ellipsis = false;  // an unwrapped line that does not fit ends in "…" where it is cut
     float lineSpacing = 1.0f;
     // Above 0: the letters shrink, down to this size, until the wrapped text fits the height, or

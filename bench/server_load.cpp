@@ -559,13 +559,14 @@ int main(int argc, char** argv) {
     app.add_option("--players", players, "Ranked players to create first");
     app.add_option("--connections", connections, "Concurrent keep-alive connections, one run each")
         ->delimiter(',');
-    app.add_option("--seconds", seconds, "Duration of each measurement");
+    app.add_option("--seconds", seconds, "Duration of each measurement")->take_last();
     app.add_option("--threads", threads, "Transport threads of the in-process server");
     app.add_option("--port", port, "Drive the tavrin-server on this port instead of one in process");
     app.add_option("--label", label, "Name of the database in the table");
     app.add_option("--read-path", path, "What the read measurement asks for (default the top 100)");
     app.add_option("--load-threads", loops, "Event loops that drive the reads");
-    app.add_option("--rounds", rounds, "Read measurements per connection count; the median is shown");
+    app.add_option("--rounds", rounds, "Read measurements per connection count; the median is shown")
+        ->take_last();
     app.add_option("--measure", measure, "table, logins, reads or email")
         ->check(CLI::IsMember({"table", "logins", "reads", "email"}));
     app.add_option("--condition", condition, "What the log-in figure is measured under, for the table");
@@ -574,7 +575,8 @@ int main(int argc, char** argv) {
                    "The server's process, to measure its processor time per log-in");
     app.add_option("--database-pid", databasePid,
                    "The database server's first process: how busy it and its children were");
-    app.add_option("--warmup", warmup, "Seconds of log-ins before the log-in measurement, not counted");
+    app.add_option("--warmup", warmup, "Seconds of log-ins before the log-in measurement, not counted")
+        ->take_last();
     bool header = false;
     app.add_flag("--header", header, "Print the table's header first");
     app.add_flag("--seed-only", seedOnly, "Fill the database and stop");

@@ -213,7 +213,7 @@ void SqliteStorage::RunInSavepoint(PendingWrite& write) {
 
 // Runs repeatable writes [first, end) together; false, with none of them left done, when one
 // threw, so that they run again each in a savepoint of its own. At the group's start the
-// transaction itself is what is undone: a savepoint round every page the batch changes through
+// transaction itself is what is undone: a savepoint would copy every page the batch changes into
 // its journal.
 bool SqliteStorage::RunBatch(const std::vector<PendingWrite*>& group, std::size_t first, std::size_t end) {
     auto& connection = *_writer;

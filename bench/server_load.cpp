@@ -3,8 +3,10 @@
 // (database, measurement, condition, figure); every figure is the median of --rounds rounds.
 //   --measure table    for each number of connections: device log-ins per second and the top-100
 //                      read's rate and 50th/99th percentile latency
-//   --measure logins   device log-ins per second at --connections (one number); with --server-pid,
-//                      also the server's processor time per log-in
+//   --measure logins   device log-ins per second at --connections (one number), after --warmup
+//                      seconds of unmeasured ones; with --server-pid, also the server's processor
+//                      time per log-in and how busy this program (and, with --database-pid, the
+//                      database) kept its own processors
 //   --measure reads    the top-100 read's 50th/99th percentile at each of --connections
 //   --measure email    --email-clients clients logging in by e-mail without pause, while one
 //                      connection each times /health and the top-100 read; e-mail log-ins per second
@@ -36,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "server/tavrin_server.h"
@@ -333,40 +337,84 @@ std::vector<double> Medians(int rounds, F&& round) {
     return medians;
 }
 
-// Processor time a process has used so far, user and system, in seconds; 0 when it cannot be read.
-double ProcessorSeconds(int pid) {
+// The fields of /proc/PID/stat from the third (the state) on; empty when it cannot be read.
+std::vector<std::string> StatFields(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The fields after the command's name, which may hold spaces, start after its ')'.
     auto close = text.rfind(')');
     if (close == std::string::npos)
-        return 0;
+        return {};
     std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double user = 0, system = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            user = std::stod(field);
-        if (i == 15) {
-            system = std::stod(field);
-            break;
-        }
-    }
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
 }
 
+// Processor time a process has used so far, user and system, in seconds; 0 when it cannot be read.
+double ProcessorSeconds(int pid) {
+    auto fields = StatFields(pid);
+    if (fields.size() < 13)
+        return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The same for a process and its children: a database's server and its backends.
+double TreeProcessorSeconds(int root) {
+    double total = ProcessorSeconds(root);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        auto name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+            continue;
+        int pid = std::stoi(name);
+        auto fields = StatFields(pid);
+        if (fields.size() > 1 && fields[1] == std::to_string(root))
+            total += ProcessorSeconds(pid);
+    }
+    return total;
+}
+
+double OwnProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int OwnProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// With `databasePid` (a database server's first process), also how busy it and this program were,
+// so that a row shows whether they and not the server were the limit. `warmup` seconds of
+// log-ins go first, unmeasured, so that a fresh database's cold caches are not what is timed.
 void MeasureLogIns(const std::string& label, std::uint16_t port, int connections, double seconds, int loops,
-                   int rounds, const std::string& condition, int serverPid) {
+                   int rounds, const std::string& condition, int serverPid, int databasePid = 0,
+                   double warmup = 0) {
+    if (warmup > 0)
+        DriveAsync(port, connections, DeviceLogIns(Run()), loops, warmup);
     auto figures = Medians(rounds, [&] {
         double before = serverPid > 0 ? ProcessorSeconds(serverPid) : 0;
+        double database = databasePid > 0 ? TreeProcessorSeconds(databasePid) : 0;
+        double own = OwnProcessorSeconds();
         auto logins = DriveAsync(port, connections, DeviceLogIns(Run()), loops, seconds);
         double used = serverPid > 0 ? ProcessorSeconds(serverPid) - before : 0;
+        database = databasePid > 0 ? TreeProcessorSeconds(databasePid) - database : 0;
+        own = OwnProcessorSeconds() - own;
         return std::vector<double>{logins.size() / seconds,
-                                   logins.empty() ? 0 : used * 1e6 / static_cast<double>(logins.size())};
+                                   logins.empty() ? 0 : used * 1e6 / static_cast<double>(logins.size()),
+                                   own / seconds, database / seconds};
     });
     Row(label, "device log-ins/s", condition, std::to_string(static_cast<long>(figures[0])));
     if (serverPid > 0)
         Row(label, "server CPU us per device log-in", condition, Fixed(figures[1], 0));
+    if (databasePid > 0 || serverPid > 0) {
+        std::string busy = "load " + Fixed(figures[2], 1);
+        if (databasePid > 0)
+            busy += ", database " + Fixed(figures[3], 1);
+        Row(label, "processors busy beside the server", condition,
+            busy + " of " + std::to_string(OwnProcessors()));
+    }
 }
 
 void MeasureReads(const std::string& label, std::uint16_t port, const std::vector<int>& connections,
@@ -503,25 +551,32 @@ int main(int argc, char** argv) {
     std::string condition;
     int emailClients = 200;
     int serverPid = 0;
+    int databasePid = 0;
+    double warmup = 1;
     app.add_option("--database", database,
                    "libpq connection string for PostgreSQL (default: SQLite in the data folder)");
     app.add_option("--data-dir", dataDir, "Data folder (default: a temporary one)");
     app.add_option("--players", players, "Ranked players to create first");
     app.add_option("--connections", connections, "Concurrent keep-alive connections, one run each")
         ->delimiter(',');
-    app.add_option("--seconds", seconds, "Duration of each measurement");
+    app.add_option("--seconds", seconds, "Duration of each measurement")->take_last();
     app.add_option("--threads", threads, "Transport threads of the in-process server");
     app.add_option("--port", port, "Drive the tavrin-server on this port instead of one in process");
     app.add_option("--label", label, "Name of the database in the table");
     app.add_option("--read-path", path, "What the read measurement asks for (default the top 100)");
     app.add_option("--load-threads", loops, "Event loops that drive the reads");
-    app.add_option("--rounds", rounds, "Read measurements per connection count; the median is shown");
+    app.add_option("--rounds", rounds, "Read measurements per connection count; the median is shown")
+        ->take_last();
     app.add_option("--measure", measure, "table, logins, reads or email")
         ->check(CLI::IsMember({"table", "logins", "reads", "email"}));
     app.add_option("--condition", condition, "What the log-in figure is measured under, for the table");
     app.add_option("--email-clients", emailClients, "Clients logging in by e-mail at once");
     app.add_option("--server-pid", serverPid,
                    "The server's process, to measure its processor time per log-in");
+    app.add_option("--database-pid", databasePid,
+                   "The database server's first process: how busy it and its children were");
+    app.add_option("--warmup", warmup, "Seconds of log-ins before the log-in measurement, not counted")
+        ->take_last();
     bool header = false;
     app.add_flag("--header", header, "Print the table's header first");
     app.add_flag("--seed-only", seedOnly, "Fill the database and stop");
@@ -534,7 +589,7 @@ int main(int argc, char** argv) {
         if (measure == "logins")
             MeasureLogIns(label, on, connections.at(0), seconds, loops, rounds,
                           condition.empty() ? std::to_string(connections.at(0)) + " connections" : condition,
-                          serverPid);
+                          serverPid, databasePid, warmup);
         else if (measure == "reads")
             MeasureReads(label, on, connections, seconds, path, loops, rounds);
         else if (measure == "email")

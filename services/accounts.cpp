@@ -29,10 +29,11 @@ const ServiceError& WrongCredentials() {
 
 // Runs a write that may lose a race for a unique key a second time: after two first log-ins of
 // one device at once it then finds the row the other one made; after a new player's id clashed
-// with one another server drew, `redraw` gives it another.
+// with one another server drew, `redraw` gives it another. `how` is the Storage call that runs it.
 template <class F, class R>
-void WriteWithRetry(Storage& storage, F&& work, R&& redraw, bool statement = false) {
-    auto write = [&] { statement ? storage.WriteStatement(work) : storage.Write(work); };
+void WriteWithRetry(Storage& storage, F&& work, R&& redraw,
+                    void (Storage::*how)(const Storage::Work&) = &Storage::Write) {
+    auto write = [&] { (storage.*how)(work); };
     try {
         write();
     } catch (const StorageConflict&) {
@@ -124,7 +125,7 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
                     throw StorageError("the device's log-in stored no ticket");
                 result = {rows[0].Text(0), ticket.ticket, rows[0].Int(1) != 0};
             },
-            redraw, true);
+            redraw, &Storage::WriteStatement);
         return result;
     }
     WriteWithRetry(
@@ -145,7 +146,7 @@ LoginResult Accounts::LoginWithDevice(const std::string& deviceId, const std::st
             // A new player's last log-in is already now.
             result = {newPlayerId, _sessions.Create(tx, newPlayerId, ticket), true};
         },
-        redraw);
+        redraw, &Storage::WriteRepeatable);
     return result;
 }
 
@@ -221,7 +222,7 @@ LoginResult Accounts::LoginWithEmail(const std::string& email, const std::string
     _limiter.ReleaseFailure(account, address);
     auto ticket = _sessions.Draw();
     LoginResult result;
-    _storage.Write([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false, ticket); });
+    _storage.WriteRepeatable([&](StorageTransaction& tx) { result = LogIn(tx, playerId, false, ticket); });
     return result;
 }
 
@@ -245,7 +246,7 @@ LoginResult Accounts::LoginWithSocial(const std::string& accessToken, const std:
                        {token.userId, newPlayerId});
             result = LogIn(tx, newPlayerId, true, ticket);
         },
-        [&] { newPlayerId = NewPlayerId(); });
+        [&] { newPlayerId = NewPlayerId(); }, &Storage::WriteRepeatable);
     return result;
 }
 

@@ -25,6 +25,10 @@ class Storage {
     // the transaction's BEGIN and COMMIT round trips. Should the connection break meanwhile the
     // work may run once more, so it must be safe to repeat.
     virtual void WriteStatement(const Work& work) { Write(work); }
+    // A write that changes nothing outside the database and sets nothing it does not set again
+    // when run from its start: a database that commits many writes together runs a batch of
+    // these without a savepoint each, and should one fail, undoes the batch and runs it again.
+    virtual void WriteRepeatable(const Work& work) { Write(work); }
     virtual StorageDialect Dialect() const = 0;
     // A description without secrets, for logs.
     virtual std::string Describe() const = 0;

@@ -1,5 +1,5 @@
-// Writes committed together: each keeps its own outcome, and none acknowledged is lost when the
-// process is killed.
+// Writes committed together, repeatable ones among them: each keeps its own outcome, and none
+// acknowledged is lost when the process is killed.
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,14 @@ class SqliteGroupCommitTest : public Tavrin::Testing::TemporaryFolderTest {
         });
     }
     // A row and its count in one write; `fail` throws after both statements ran.
-    static void Add(Storage& storage, std::int64_t id, bool fail = false) {
-        storage.Write([id, fail](StorageTransaction& t) {
+    static void Add(Storage& storage, std::int64_t id, bool fail = false, bool repeatable = false) {
+        auto work = [id, fail](StorageTransaction& t) {
             t.Execute("UPDATE tally SET total = total + 1");
             t.Execute("INSERT INTO probe VALUES (?, ?)", {id, std::string(200, 'x')});
             if (fail)
                 throw std::runtime_error("refused");
-        });
+        };
+        repeatable ? storage.WriteRepeatable(work) : storage.Write(work);
     }
     static std::set<std::int64_t> Ids(Storage& storage) {
         std::set<std::int64_t> ids;
@@ -58,41 +59,50 @@ class SqliteGroupCommitTest : public Tavrin::Testing::TemporaryFolderTest {
     }
 };
 
+// Repeatable writes share a savepoint with their neighbours in a group; one of them failing
+// half-way must undo only itself, never a plain write before it or another repeatable one.
 TEST_F(SqliteGroupCommitTest, ConcurrentWritesShareCommitsAndFailOnTheirOwn) {
-    SqliteStorage storage(_dir / "tavrin.db", 4);
-    CreateTables(storage);
-    constexpr int WRITERS = 16, EACH = 100;
-    // Every seventh write throws after its statements ran; every thirteenth repeats the id its
-    // writer used just before.
-    auto target = [](int i, std::int64_t id) { return i % 13 == 12 ? id - 1 : id; };
-    auto fails = [](int i) { return i % 7 == 6; };
-    std::atomic<int> refused{0}, conflicts{0};
-    std::vector<std::thread> writers;
-    for (int w = 0; w < WRITERS; ++w)
-        writers.emplace_back([&, w] {
-            for (int i = 0; i < EACH; ++i) {
-                try {
-                    Add(storage, target(i, w * EACH + i), fails(i));
-                } catch (const StorageConflict&) {
-                    ++conflicts;
-                } catch (const std::runtime_error&) {
-                    ++refused;
+    for (auto mix : {"plain", "repeatable", "mixed"}) {
+        SCOPED_TRACE(mix);
+        auto repeatable = [&](int w, int i) {
+            return mix == std::string("repeatable") || (mix == std::string("mixed") && (w + i) % 3 != 0);
+        };
+        SqliteStorage storage(_dir / (std::string(mix) + ".db"), 4);
+        CreateTables(storage);
+        constexpr int WRITERS = 16, EACH = 100;
+        // Every seventh write throws after its statements ran; every thirteenth repeats the id its
+        // writer used just before.
+        auto target = [](int i, std::int64_t id) { return i % 13 == 12 ? id - 1 : id; };
+        auto fails = [](int i) { return i % 7 == 6; };
+        std::atomic<int> refused{0}, conflicts{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < WRITERS; ++w)
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < EACH; ++i) {
+                    try {
+                        Add(storage, target(i, w * EACH + i), fails(i), repeatable(w, i));
+                    } catch (const StorageConflict&) {
+                        ++conflicts;
+                    } catch (const std::runtime_error&) {
+                        ++refused;
+                    }
                 }
-            }
-        });
-    for (auto& writer : writers)
-        writer.join();
+            });
+        for (auto& writer : writers)
+            writer.join();
 
-    std::set<std::int64_t> expected;
-    for (int w = 0; w < WRITERS; ++w)
-        for (int i = 0; i < EACH; ++i)
-            if (!expected.count(target(i, w * EACH + i)) && !fails(i))
-                expected.insert(target(i, w * EACH + i));
-    EXPECT_EQ(Ids(storage), expected);
-    EXPECT_GT(refused.load(), 0);
-    EXPECT_GT(conflicts.load(), 0);
-    EXPECT_EQ(storage.CommittedWrites(), expected.size() + 1);
-    EXPECT_LT(storage.Commits(), storage.CommittedWrites()) << "writes that waited were committed together";
+        std::set<std::int64_t> expected;
+        for (int w = 0; w < WRITERS; ++w)
+            for (int i = 0; i < EACH; ++i)
+                if (!expected.count(target(i, w * EACH + i)) && !fails(i))
+                    expected.insert(target(i, w * EACH + i));
+        EXPECT_EQ(Ids(storage), expected);
+        EXPECT_GT(refused.load(), 0);
+        EXPECT_GT(conflicts.load(), 0);
+        EXPECT_EQ(storage.CommittedWrites(), expected.size() + 1);
+        EXPECT_LT(storage.Commits(), storage.CommittedWrites())
+            << "writes that waited were committed together";
+    }
 }
 
 TEST_F(SqliteGroupCommitTest, TheLogStartsOverWhileWritesNeverPause) {
@@ -129,7 +139,7 @@ TEST_F(SqliteGroupCommitTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
         for (int w = 0; w < 12; ++w)
             writers.emplace_back([&, w] {
                 for (std::int64_t id = w;; id += 12) {
-                    Add(storage, id);
+                    Add(storage, id, false, w % 3 != 0);
                     if (::write(acknowledgements[1], &id, sizeof id) != sizeof id)
                         ::_exit(3);
                 }

@@ -18,6 +18,9 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections,
     _writer = std::make_unique<SqliteConnection>(file);
     _writer->Exec("PRAGMA wal_autocheckpoint=0");
     _writer->Exec("PRAGMA cache_size=-65536");
+    // Savepoints' journals in memory: a group's pages, written to a temporary file, cost a write
+    // each for nothing that outlives the transaction.
+    _writer->Exec("PRAGMA temp_store=MEMORY");
     _writer->CountLogFrames();
     _checkpointer = std::make_unique<SqliteConnection>(file);
     _writes = std::thread([this] { Writes(); });
@@ -119,15 +122,45 @@ void SqliteStorage::Read(const Work& work) {
 }
 
 void SqliteStorage::Write(const Work& work) {
+    Enqueue(work, false);
+}
+
+void SqliteStorage::Enqueue(const Work& work, bool repeatable) {
     PendingWrite mine;
     mine.work = &work;
-    std::unique_lock lock(_groupMutex);
-    _waiting.push_back(&mine);
-    if (_waiting.size() == 1)
-        _writeQueued.notify_one();
-    mine.woken.wait(lock, [&] { return mine.done; });
+    mine.repeatable = repeatable;
+    {
+        std::lock_guard lock(_groupMutex);
+        _waiting.push_back(&mine);
+        if (_waiting.size() == 1)
+            _writeQueued.notify_one();
+    }
+    std::unique_lock answer(_answerMutex);
+    mine.woken.wait(answer, [&] { return mine.done; });
+    // Under the lock: each of these is still waiting, so still there.
+    for (auto* next : mine.answers) {
+        if (next) {
+            next->done = true;
+            next->woken.notify_one();
+        }
+    }
+    answer.unlock();
     if (mine.error)
         std::rethrow_exception(mine.error);
+}
+
+// The group's callers wake as a tree, each the two after it, so that the writing thread pays for
+// one wake-up a group and the last caller waits for a handful, not for all the others.
+void SqliteStorage::Answer(const std::vector<PendingWrite*>& group) {
+    std::lock_guard answer(_answerMutex);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            std::size_t next = 2 * i + 1 + k;
+            group[i]->answers[k] = next < group.size() ? group[next] : nullptr;
+        }
+    }
+    group.front()->done = true;
+    group.front()->woken.notify_one();
 }
 
 // The writing thread takes every write waiting, commits them together and wakes their callers.
@@ -145,12 +178,8 @@ void SqliteStorage::Writes() {
         _waiting.erase(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
         CommitGroup(group);
+        Answer(group);
         lock.lock();
-        // Under the lock: a caller may return, and its PendingWrite go, as soon as it sees done.
-        for (auto* write : group) {
-            write->done = true;
-            write->woken.notify_one();
-        }
         // A log that only grows fills the disk and slows every read. Its callers are answered,
         // so only the next group waits; with the checkpoint thread keeping up, what is left
         // to copy is the last moment's pages. Busy (that thread is copying) is tried again
@@ -166,6 +195,50 @@ void SqliteStorage::Writes() {
     }
 }
 
+// A write that throws undoes only its own savepoint.
+void SqliteStorage::RunInSavepoint(PendingWrite& write) {
+    auto& connection = *_writer;
+    connection.Execute("SAVEPOINT grouped", {});
+    try {
+        (*write.work)(connection);
+        connection.Execute("RELEASE grouped", {});
+    } catch (...) {
+        if (!connection.InTransaction())
+            throw;
+        write.error = std::current_exception();
+        connection.Execute("ROLLBACK TO grouped", {});
+        connection.Execute("RELEASE grouped", {});
+    }
+}
+
+// Runs repeatable writes [first, end) together; false, with none of them left done, when one
+// threw, so that they run again each in a savepoint of its own. At the group's start the
+// transaction itself is what is undone: a savepoint would copy every page the batch changes into
+// its journal.
+bool SqliteStorage::RunBatch(const std::vector<PendingWrite*>& group, std::size_t first, std::size_t end) {
+    auto& connection = *_writer;
+    if (first > 0)
+        connection.Execute("SAVEPOINT batch", {});
+    try {
+        for (std::size_t k = first; k < end; ++k)
+            (*group[k]->work)(connection);
+    } catch (...) {
+        if (!connection.InTransaction())
+            throw;
+        if (first > 0) {
+            connection.Execute("ROLLBACK TO batch", {});
+            connection.Execute("RELEASE batch", {});
+        } else {
+            connection.Execute("ROLLBACK", {});
+            connection.Execute("BEGIN IMMEDIATE", {});
+        }
+        return false;
+    }
+    if (first > 0)
+        connection.Execute("RELEASE batch", {});
+    return true;
+}
+
 void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
     std::size_t committed = 0;
     if (group.size() > 1) {
@@ -176,18 +249,15 @@ void SqliteStorage::CommitGroup(const std::vector<PendingWrite*>& group) {
         bool whole = false;
         try {
             connection.Execute("BEGIN IMMEDIATE", {});
-            for (auto* write : group) {
-                connection.Execute("SAVEPOINT grouped", {});
-                try {
-                    (*write->work)(connection);
-                    connection.Execute("RELEASE grouped", {});
-                } catch (...) {
-                    if (!connection.InTransaction())
-                        throw;
-                    write->error = std::current_exception();
-                    connection.Execute("ROLLBACK TO grouped", {});
-                    connection.Execute("RELEASE grouped", {});
+            for (std::size_t i = 0; i < group.size();) {
+                std::size_t end = i + 1;
+                while (group[i]->repeatable && end < group.size() && group[end]->repeatable)
+                    ++end;
+                if (end - i == 1 || !RunBatch(group, i, end)) {
+                    for (std::size_t k = i; k < end; ++k)
+                        RunInSavepoint(*group[k]);
                 }
+                i = end;
             }
             connection.Execute("COMMIT", {});
             whole = true;

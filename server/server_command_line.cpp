@@ -42,6 +42,12 @@ ServerCommandLine::ServerCommandLine(std::string defaultConfig) {
     WithEnvironment(
         app.add_option("--threads", options.threads, "Transport threads (default: one per processor)")
             ->check(CLI::Range(0, 1024)));
+    WithEnvironment(
+        app.add_option("--database-threads", options.databaseThreads,
+                       "Requests that may use the database at once, each on a connection of its own "
+                       "(default: four a processor, 16 to 64, over PostgreSQL; two a processor, at least 16, "
+                       "over SQLite)")
+            ->check(CLI::Range(0, 1024)));
     WithEnvironment(app.add_flag("--quiet", _quiet, "Do not log requests"));
     WithEnvironment(app.add_option("--logins-per-address", options.config.attemptsPerAddress,
                                    "Log-in attempts allowed per network address in five minutes")

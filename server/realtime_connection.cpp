@@ -121,7 +121,7 @@ class BeastConnection final : public RealtimeConnection,
     }
 
     void Drain() {
-        std::deque<Frame> frames;
+        std::vector<Frame> frames;
         {
             std::lock_guard lock(_inboxMutex);
             // Posted before a move: the arrival takes the inbox instead.
@@ -133,7 +133,7 @@ class BeastConnection final : public RealtimeConnection,
         Take(frames);
     }
 
-    void Take(std::deque<Frame>& frames) {
+    void Take(std::vector<Frame>& frames) {
         for (auto& frame : frames) {
             if (frame) {
                 Queue(std::move(frame));
@@ -182,7 +182,7 @@ class BeastConnection final : public RealtimeConnection,
         if (auto arrived = std::move(_arrived))
             arrived();
         _arrived = nullptr;
-        std::deque<Frame> frames;
+        std::vector<Frame> frames;
         {
             std::lock_guard lock(_inboxMutex);
             _moving = false;
@@ -356,7 +356,7 @@ class BeastConnection final : public RealtimeConnection,
     std::optional<net::steady_timer> _keepAlive;
     std::mutex _inboxMutex;
     // Frames given from other threads, or during a move; null: close after those before.
-    std::deque<Frame> _inbox;
+    std::vector<Frame> _inbox;
     bool _drainPosted = false;
     // Set and cleared under the inbox lock, on the connection's thread.
     bool _moving = false;

@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@ class RealtimeConnection {
   public:
     using Frame = std::shared_ptr<const std::string>;
 
-    // Called on the connection's own thread (its io_context), one call at a time.
+    // Called on the connection's own thread (its io_context, the new one after MoveTo), one call
+    // at a time.
     class Handler {
       public:
         virtual ~Handler() = default;
@@ -56,8 +58,13 @@ class RealtimeConnection {
     // From any thread: closes once the frames sent before are written.
     virtual void Close() = 0;
     virtual const std::string& RemoteAddress() const = 0;
-    // The endpoint's mark (which of its threads runs the connection).
+    // The endpoint's mark (which of its threads runs the connection); read on that thread.
     virtual int Tag() const = 0;
+    // From OnFrame: the connection reads no further here, lets a write under way end, and goes on
+    // on `context` with `tag`, where `arrived` runs first, before the next read. Frames sent
+    // meanwhile go out after those sent before, in order. False (and it stays) when it is closing
+    // or already runs there.
+    virtual bool MoveTo(boost::asio::io_context& context, int tag, std::function<void()> arrived) = 0;
 };
 
 }  // namespace Tavrin::Server

@@ -79,20 +79,21 @@ struct RoomsEndpoint::Client {
     bool refused = false;
 };
 
+// An event loop whose services can all be shut down before any is destroyed: a moved connection
+// holds objects of two loops, and may go with the handlers of either.
+struct RoomsEndpoint::Loop : net::io_context {
+    Loop() : net::io_context(1) {}
+    using net::io_context::shutdown;
+};
+
 // What one thread runs: its sockets, and the clients of those sockets, touched on that thread only.
 struct RoomsEndpoint::Worker {
-    net::io_context context{1};
+    Loop context;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> guard;
     net::steady_timer timer{context};
     std::thread thread;
     std::unordered_map<RealtimeConnection*, Client> clients;
     int index = 0;
-};
-
-struct RoomsEndpoint::Delivery {
-    std::shared_ptr<RealtimeConnection> link;
-    std::vector<RoomRelay::Frame> frames;
-    bool ended = false;
 };
 
 RoomsEndpoint::RoomsEndpoint(const Services::RealtimeTokens& tokens, RelayOptions options)
@@ -144,6 +145,8 @@ void RoomsEndpoint::Stop() {
         node->links.clear();
     for (auto& worker : _workers)
         worker->clients.clear();
+    for (auto& worker : _workers)
+        worker->context.shutdown();
 }
 
 void RoomsEndpoint::Accept(std::unique_ptr<UpgradeRequest> upgrade) {
@@ -197,25 +200,45 @@ void RoomsEndpoint::OnFrame(RealtimeConnection& connection, std::string_view fra
     if (found == worker.clients.end() || found->second.session == 0)
         return;
     Client& client = found->second;
-    Away away;
     const std::string_view op =
         frame.size() <= _options.relay.maxMessageBytes ? PeekOp(frame) : std::string_view();
+    bool moving = false;
     if (ChoosesRoom(op)) {
         std::lock_guard lobby(_lobby);
         const int to = ChooseNode(client, op, frame);
-        if (to != client.node)
+        if (to != client.node) {
             Move(client, to);
+            // The socket follows before the node answers, so that the answer is already held
+            // for the socket's new thread.
+            moving = client.node != worker.index && Follow(connection, client);
+        }
         Node& node = *_nodes[client.node];
         std::lock_guard lock(node.mutex);
         node.relay.Receive(client.session, frame);
-        Collect(node, worker.index, away);
+        Collect(node);
     } else {
         Node& node = *_nodes[client.node];
         std::lock_guard lock(node.mutex);
         node.relay.Receive(client.session, frame);
-        Collect(node, worker.index, away);
+        Collect(node);
     }
-    Deliver(away);
+    if (moving)
+        worker.clients.erase(found);
+}
+
+bool RoomsEndpoint::Follow(RealtimeConnection& connection, const Client& client) {
+    // On the node's thread, everything the room sends is written where it is made, and the
+    // node's lock is only ever taken there.
+    Worker& into = *_workers[client.node];
+    // The connection keeps the callback until it arrives: a weak link, not a cycle.
+    Client moved = client;
+    moved.link.reset();
+    std::weak_ptr<RealtimeConnection> link = client.link;
+    return connection.MoveTo(into.context, into.index, [&into, moved, link]() mutable {
+        moved.link = link.lock();
+        if (moved.link)
+            into.clients[moved.link.get()] = std::move(moved);
+    });
 }
 
 void RoomsEndpoint::OnOversized(RealtimeConnection& connection) {
@@ -223,14 +246,10 @@ void RoomsEndpoint::OnOversized(RealtimeConnection& connection) {
     auto found = worker.clients.find(&connection);
     if (found == worker.clients.end() || found->second.session == 0)
         return;
-    Away away;
-    {
-        Node& node = *_nodes[found->second.node];
-        std::lock_guard lock(node.mutex);
-        node.relay.RefuseOversized(found->second.session);
-        Collect(node, worker.index, away);
-    }
-    Deliver(away);
+    Node& node = *_nodes[found->second.node];
+    std::lock_guard lock(node.mutex);
+    node.relay.RefuseOversized(found->second.session);
+    Collect(node);
 }
 
 void RoomsEndpoint::OnClosed(RealtimeConnection& connection) {
@@ -244,16 +263,12 @@ void RoomsEndpoint::OnClosed(RealtimeConnection& connection) {
         ReleaseAddress(client.link->RemoteAddress());
     if (client.session == 0)
         return;
-    Away away;
-    {
-        Node& node = *_nodes[client.node];
-        std::lock_guard lock(node.mutex);
-        // A crash or a lost network: the seat waits for the grace time, and the others hear of it.
-        node.relay.Close(client.session);
-        node.links.erase(client.session);
-        Collect(node, worker.index, away);
-    }
-    Deliver(away);
+    Node& node = *_nodes[client.node];
+    std::lock_guard lock(node.mutex);
+    // A crash or a lost network: the seat waits for the grace time, and the others hear of it.
+    node.relay.Close(client.session);
+    node.links.erase(client.session);
+    Collect(node);
 }
 
 int RoomsEndpoint::ChooseNode(const Client& client, std::string_view op, std::string_view frame) {
@@ -323,41 +338,21 @@ void RoomsEndpoint::Move(Client& client, int to) {
     client.session = moved;
 }
 
-void RoomsEndpoint::Collect(Node& node, int here, Away& away) {
+void RoomsEndpoint::Collect(Node& node) {
     node.relay.DrainOutgoing([&](RoomRelay::SessionId id, std::vector<RoomRelay::Frame>& frames) {
         auto link = node.links.find(id);
         if (link == node.links.end())
             return;
-        const bool ended = node.relay.Ended(id);
+        // A socket of this thread only queues them (it writes once this turn is over); one of
+        // another thread, still moving here, is handed them in order.
         RealtimeConnection& connection = *link->second;
-        const int thread = connection.Tag();
-        if (thread == here) {
-            // A socket of this thread only queues them (it writes once this turn is over).
-            for (auto& frame : frames)
-                connection.Send(std::move(frame));
-            if (ended)
-                connection.Close();
-        } else {
-            away.resize(_workers.size());
-            away[thread].push_back(Delivery{link->second, std::move(frames), ended});
-        }
-        if (ended)
+        for (auto& frame : frames)
+            connection.Send(std::move(frame));
+        if (node.relay.Ended(id)) {
+            connection.Close();
             node.links.erase(link);
+        }
     });
-}
-
-void RoomsEndpoint::Deliver(Away& away) {
-    // The sockets of another thread get theirs in one hand-off, not one a frame.
-    for (std::size_t thread = 0; thread < away.size(); ++thread)
-        if (!away[thread].empty())
-            net::post(_workers[thread]->context, [batch = std::move(away[thread])]() mutable {
-                for (Delivery& delivery : batch) {
-                    for (auto& frame : delivery.frames)
-                        delivery.link->Send(std::move(frame));
-                    if (delivery.ended)
-                        delivery.link->Close();
-                }
-            });
 }
 
 void RoomsEndpoint::Tick(Worker& worker) {
@@ -365,14 +360,12 @@ void RoomsEndpoint::Tick(Worker& worker) {
     worker.timer.async_wait([this, &worker](boost::system::error_code ec) {
         if (ec)
             return;
-        Away away;
         {
             Node& node = *_nodes[worker.index];
             std::lock_guard lock(node.mutex);
             node.relay.Tick();
-            Collect(node, worker.index, away);
+            Collect(node);
         }
-        Deliver(away);
         Tick(worker);
     });
 }

@@ -6,7 +6,8 @@
 // lock alone, so rooms on different nodes never wait for each other. A client begins on the node
 // of the thread that runs its socket; the requests that choose a room (connect, join, random
 // join, create) are taken one at a time across the nodes, and move the client to the node that
-// holds its player, its room or a random match before that node handles the request.
+// holds its player, its room or a random match before that node handles the request. Its socket
+// then moves to that node's thread too, so that a room is served on one thread, without hand-offs.
 
 #include <atomic>
 #include <memory>
@@ -42,6 +43,7 @@ class RoomsEndpoint : public WebSocketEndpoint, private RealtimeConnection::Hand
 
   private:
     struct Node;
+    struct Loop;
     struct Worker;
     struct Client;
 
@@ -53,13 +55,10 @@ class RoomsEndpoint : public WebSocketEndpoint, private RealtimeConnection::Hand
     // The node that should handle a request choosing a room; called with the lobby lock held.
     int ChooseNode(const Client& client, std::string_view op, std::string_view frame);
     void Move(Client& client, int to);
-    // What the node's relay queued for the sockets of other threads, by thread.
-    struct Delivery;
-    using Away = std::vector<std::vector<Delivery>>;
-    // Called on the thread `here` with the node's lock held: the sockets of this thread are given
-    // their frames, those of others are set aside for Deliver, which is called after the lock.
-    void Collect(Node& node, int here, Away& away);
-    void Deliver(Away& away);
+    // Moves the client's socket to the thread of its node; false when it stays.
+    bool Follow(RealtimeConnection& connection, const Client& client);
+    // With the node's lock held: hands the sockets what the node's relay queued for them.
+    void Collect(Node& node);
     void Tick(Worker& worker);
     bool TakeAddress(const std::string& address);
     void ReleaseAddress(const std::string& address);

@@ -117,4 +117,11 @@ void RelaySocket::Crash() {
     _closed = true;
 }
 
+void RelaySocket::Reset() {
+    beast::error_code ignored;
+    _impl->ws.next_layer().set_option(boost::asio::socket_base::linger(true, 0), ignored);
+    _impl->ws.next_layer().close(ignored);
+    _closed = true;
+}
+
 }  // namespace Tavrin::Testing

@@ -34,6 +34,8 @@ class RelaySocket {
     std::optional<nlohmann::json> Take(const std::string& event);
     // Gone without a word, as a crashed client.
     void Crash();
+    // Gone with a reset, as a client whose network broke.
+    void Reset();
     // No more reading, so no more answered pings.
     bool silent = false;
     bool Closed() const { return _closed; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -147,6 +148,116 @@ TEST_F(RoomsEndpointTest, ThreeClientsOnDifferentThreadsMeetAndEveryMessageCarri
         a.Send({{"op", "send"}, {"view", 5}, {"name", "Deal"}, {"args", args(i)}});
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(Await(b, "message").value_or(json())["args"], args(i)) << i;
+}
+
+json Numbered(const std::string& sender, int number) {
+    return json{{"op", "send"}, {"view", 5}, {"name", "Deal"}, {"args", {sender, number}}};
+}
+
+TEST_F(RoomsEndpointTest, ClientsMovedToTheThreadOfTheirRoomMissNoFrameAndKeepTheOrder) {
+    // Sockets go to the relay threads in turn, so some joiners come from the other thread than
+    // the room's and are moved to it as they join.
+    auto& a = Connected("pa");
+    std::vector<RelaySocket*> joiners;
+    for (const char* player : {"pb", "pc", "pd"})
+        joiners.push_back(&Connected(player));
+    a.Send({{"op", "create"}, {"room", "moves"}, {"maxPlayers", 5}});
+    ASSERT_TRUE(Await(a, "joined"));
+    constexpr int EACH = 10;
+    int sentByA = 0;
+    for (std::size_t j = 0; j < joiners.size(); ++j) {
+        // The joiner's frames after its join are read with it, before its socket moves; a's
+        // burst meets the move from the other side.
+        joiners[j]->Send({{"op", "join"}, {"room", "moves"}});
+        for (int i = 0; i < EACH; ++i)
+            joiners[j]->Send(Numbered("j" + std::to_string(j), i));
+        for (int i = 0; i < 6; ++i)
+            a.Send(Numbered("a", sentByA++));
+        ASSERT_TRUE(Await(*joiners[j], "joined")) << j;
+    }
+    // Some that every joiner hears.
+    for (int i = 0; i < 4; ++i)
+        a.Send(Numbered("a", sentByA++));
+
+    // What each socket heard, by sender: every sender's numbers once each and in order, from
+    // where the listener came in to the sender's last.
+    auto last = [&](const std::string& sender) { return sender == "a" ? sentByA - 1 : EACH - 1; };
+    auto listen = [&](RelaySocket& socket, const std::vector<std::string>& senders) {
+        std::map<std::string, std::vector<int>> heard;
+        auto done = [&] {
+            for (const std::string& sender : senders)
+                if (heard[sender].empty() || heard[sender].back() != last(sender))
+                    return false;
+            return true;
+        };
+        while (!done()) {
+            auto message = Await(socket, "message");
+            if (!message)
+                break;
+            heard[(*message)["args"][0].get<std::string>()].push_back((*message)["args"][1].get<int>());
+        }
+        return heard;
+    };
+    auto expectRun = [&](const std::vector<int>& numbers, const std::string& sender, bool whole) {
+        ASSERT_FALSE(numbers.empty()) << sender;
+        EXPECT_EQ(numbers.back(), last(sender)) << sender;
+        if (whole) {
+            EXPECT_EQ(numbers.front(), 0) << sender;
+        }
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << sender << " at " << i;
+    };
+    const auto byA = listen(a, {"j0", "j1", "j2"});
+    for (const char* sender : {"j0", "j1", "j2"})
+        expectRun(byA.count(sender) ? byA.at(sender) : std::vector<int>(), sender, true);
+    for (std::size_t j = 0; j < joiners.size(); ++j) {
+        SCOPED_TRACE("joiner " + std::to_string(j));
+        std::vector<std::string> later{"a"};
+        for (std::size_t k = j + 1; k < joiners.size(); ++k)
+            later.push_back("j" + std::to_string(k));
+        const auto heard = listen(*joiners[j], later);
+        for (const auto& [sender, numbers] : heard)
+            expectRun(numbers, sender, sender != "a" && sender > "j" + std::to_string(j));
+        for (const std::string& sender : later)
+            EXPECT_TRUE(heard.count(sender)) << sender;
+    }
+}
+
+TEST_F(RoomsEndpointTest, AClientGoneAsItMovesLeavesLikeAnyOtherAndFreesItsPlace) {
+    auto& a = Connected("pa");
+    a.Send({{"op", "create"}, {"room", "gone"}, {"maxPlayers", 10}});
+    ASSERT_TRUE(Await(a, "joined"));
+    // Closed or reset right after the join, with frames of its own behind it: the socket goes
+    // while the relay reads, moves or writes to it, whichever it is doing then.
+    for (int round = 0; round < 6; ++round) {
+        RelaySocket& leaver = Connected("pg" + std::to_string(round));
+        leaver.Send({{"op", "join"}, {"room", "gone"}});
+        for (int i = 0; i < 5; ++i)
+            leaver.Send(Numbered("g", i));
+        if (round % 2)
+            leaver.Reset();
+        else
+            leaver.Crash();
+    }
+    // Whoever got in leaves after the grace, as after any crash.
+    int joined = 0;
+    int left = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while ((left < joined || _server->Rooms()->ConnectionCount() != 1) &&
+           std::chrono::steady_clock::now() < deadline) {
+        auto frame = a.Next(20ms);
+        const std::string event = frame ? frame->value("ev", "") : "";
+        joined += event == "playerJoined";
+        left += event == "playerLeft";
+    }
+    EXPECT_EQ(left, joined);
+    EXPECT_EQ(_server->Rooms()->ConnectionCount(), 1u);
+    EXPECT_EQ(_server->Rooms()->RoomCount(), 1u);
+    // Each was closed once: the address holds exactly a's place, and the cap counts from there.
+    for (int i = 1; i < 8; ++i)
+        Connected("pn" + std::to_string(i));
+    auto& over = Open();
+    EXPECT_EQ(Await(over, "disconnected").value_or(json())["reason"], "TooManyConnections");
 }
 
 TEST_F(RoomsEndpointTest, AClientOverALimitIsDisconnectedWithTheReasonAndLeavesAtOnce) {

@@ -1,5 +1,6 @@
 #include "apps/tavrin/embedded_server.h"
 
+#include <algorithm>
 #include <future>
 
 #include "platform/backend/packaged_title_data.h"
@@ -10,6 +11,11 @@ EmbeddedServer::EmbeddedServer(std::filesystem::path dataDir, std::uint16_t port
     : _dataDir(std::move(dataDir)), _port(port) {}
 
 EmbeddedServer::~EmbeddedServer() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+        _changed.notify_all();
+    }
     if (_thread.joinable())
         _thread.join();
     if (_server)
@@ -54,32 +60,49 @@ bool EmbeddedServer::Answers() const {
     return result.get();
 }
 
-void EmbeddedServer::Run() {
+bool EmbeddedServer::StartOnce(bool first) {
     if (Answers()) {
         Note("Using the server already running at " + Url());
-    } else {
-        Tavrin::Server::TavrinServerOptions options;
-        options.bind = "127.0.0.1";
-        options.port = _port;
-        options.dataDir = _dataDir;
-        options.titleDataDir = PackagedTitleData::Folder();
-        options.threads = 2;
-        options.logRequests = false;
-        try {
-            auto server = std::make_unique<Tavrin::Server::TavrinServer>(std::move(options));
-            server->Start();
-            _server = std::move(server);
-            Note("Started the game's server at " + Url() + " (database in " + _dataDir.string() + ")");
-        } catch (const std::exception& error) {
-            // Another game may have started one meanwhile.
-            if (Answers())
-                Note("Using the server already running at " + Url());
-            else
-                Note(std::string("The game's server could not start (") + error.what() +
-                     "); playing offline");
-        }
+        return true;
     }
-    std::lock_guard lock(_mutex);
-    _ready = true;
-    _changed.notify_all();
+    Tavrin::Server::TavrinServerOptions options;
+    options.bind = "127.0.0.1";
+    options.port = _port;
+    options.dataDir = _dataDir;
+    options.titleDataDir = PackagedTitleData::Folder();
+    options.threads = 2;
+    options.logRequests = false;
+    try {
+        auto server = std::make_unique<Tavrin::Server::TavrinServer>(std::move(options));
+        server->Start();
+        _server = std::move(server);
+        Note("Started the game's server at " + Url() + " (database in " + _dataDir.string() + ")");
+        return true;
+    } catch (const std::exception& error) {
+        // Another game may have started one meanwhile.
+        if (Answers()) {
+            Note("Using the server already running at " + Url());
+            return true;
+        }
+        if (first)
+            Note(std::string("The game's server could not start (") + error.what() +
+                 "); playing offline and trying again in the background");
+        return false;
+    }
+}
+
+void EmbeddedServer::Run() {
+    bool up = StartOnce(true);
+    {
+        std::lock_guard lock(_mutex);
+        _ready = true;
+        _changed.notify_all();
+    }
+    for (std::chrono::seconds wait{1}; !up; wait = std::min(wait * 2, LONGEST_RETRY)) {
+        std::unique_lock lock(_mutex);
+        if (_changed.wait_for(lock, wait, [this] { return _stopping; }))
+            return;
+        lock.unlock();
+        up = StartOnce(false);
+    }
 }

@@ -6,13 +6,8 @@ void Input::PressKey(Key key) {
     const int k = static_cast<int>(key);
     if (_held.insert(k).second) {
         _down.insert(k);
-        ++_downCount[k];
+        _presses.push_back({key, GetKey(Key::Shift), GetKey(Key::Control), _text.size()});
     }
-}
-
-int Input::KeyDownCount(Key key) const {
-    const auto found = _downCount.find(static_cast<int>(key));
-    return found == _downCount.end() ? 0 : found->second;
 }
 
 void Input::ReleaseKey(Key key) {
@@ -54,7 +49,7 @@ void Input::CancelAll() {
 void Input::EndFrame() {
     if (!_down.empty()) {
         _down.clear();
-        _downCount.clear();
+        _presses.clear();
     }
     if (!_up.empty())
         _up.clear();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace Engine {
 
@@ -39,6 +39,15 @@ struct PointerState {
     bool released = false;         // went up this frame
 };
 
+// A key that went down, with the modifiers held at that moment and how many bytes of the frame's
+// typed text came before it: a text field replays a frame's keys and text in the order they came.
+struct KeyPress {
+    Key key = Key::Space;
+    bool shift = false;
+    bool control = false;
+    std::size_t textBefore = 0;
+};
+
 class Input {
   public:
     void PressKey(Key key);
@@ -52,8 +61,9 @@ class Input {
     void AddText(const std::string& utf8) { _text += utf8; }
 
     bool GetKeyDown(Key key) const { return _down.count(static_cast<int>(key)) > 0; }
-    // How often the key went down this frame: a slow frame can hold a quick double tap.
-    int KeyDownCount(Key key) const;
+    // Every key that went down this frame, in order: a slow frame can hold a quick double tap, or
+    // a chord and the keys around it.
+    const std::vector<KeyPress>& KeyPresses() const { return _presses; }
     bool GetKey(Key key) const { return _held.count(static_cast<int>(key)) > 0; }
     bool GetKeyUp(Key key) const { return _up.count(static_cast<int>(key)) > 0; }
     const PointerState& Pointer() const { return _pointer; }
@@ -64,7 +74,7 @@ class Input {
 
   private:
     std::unordered_set<int> _down, _held, _up;
-    std::unordered_map<int, int> _downCount;
+    std::vector<KeyPress> _presses;
     PointerState _pointer;
     std::string _text;
 };

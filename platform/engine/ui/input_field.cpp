@@ -139,41 +139,51 @@ void InputField::Update() {
     }
     const Input& input = GetWorld().GetInput();
     const double now = GetWorld().GetClock().UnscaledTime();
-    // A modifier let go within the frame still counts: a quick chord can come whole in one.
-    const bool shift = input.GetKey(Key::Shift) || input.GetKeyUp(Key::Shift);
-    const bool control = input.GetKey(Key::Control) || input.GetKeyUp(Key::Control);
-    if (!input.Text().empty())
-        Type(input.Text());
-    if (control && input.GetKeyDown(KeyOf('a')))
-        SelectAll();
-    if (control && (input.GetKeyDown(KeyOf('c')) || input.GetKeyDown(Key::Insert)))
-        Copy(false);
-    const bool shiftDelete = shift && !control && input.GetKeyDown(Key::Delete);
-    if ((control && input.GetKeyDown(KeyOf('x'))) || shiftDelete)
-        Copy(true);
-    if ((control && input.GetKeyDown(KeyOf('v'))) || (shift && !control && input.GetKeyDown(Key::Insert)))
-        Paste();
-    for (Key key : REPEATING) {
-        if (!input.GetKeyDown(key) || (key == Key::Delete && shiftDelete))
-            continue;
-        for (int i = input.KeyDownCount(key); i > 0; --i)
-            Step(key, shift, control);
-        _repeatKey = key;
-        _repeatAt = now + REPEAT_DELAY;
+    // Keys and text in the order they came, each key with the modifiers held as it went down: a
+    // burst within one frame (a fast typist, a tool) edits as it would over several frames.
+    const std::string& typed = input.Text();
+    std::size_t typedUpTo = 0;
+    for (const KeyPress& press : input.KeyPresses()) {
+        if (press.textBefore > typedUpTo) {
+            Type(typed.substr(typedUpTo, press.textBefore - typedUpTo));
+            typedUpTo = press.textBefore;
+        }
+        if (!Press(press, now))
+            return;
     }
+    if (typedUpTo < typed.size())
+        Type(typed.substr(typedUpTo));
     if (_repeatKey && !input.GetKey(*_repeatKey)) {
         _repeatKey.reset();
     } else if (_repeatKey && !input.GetKeyDown(*_repeatKey) && now >= _repeatAt) {
-        Step(*_repeatKey, shift, control);
+        Step(*_repeatKey, input.GetKey(Key::Shift), input.GetKey(Key::Control));
         _repeatAt = now + REPEAT_EVERY;
     }
-    for (Key key : {Key::Home, Key::End})
-        if (input.GetKeyDown(key))
-            Step(key, shift, control);
-    if (input.GetKeyDown(Key::Return)) {
+}
+
+bool InputField::Press(const KeyPress& press, double now) {
+    const bool shift = press.shift, control = press.control;
+    const Key key = press.key;
+    if (control && key == KeyOf('a')) {
+        SelectAll();
+    } else if (control && (key == KeyOf('c') || key == Key::Insert)) {
+        Copy(false);
+    } else if ((control && key == KeyOf('x')) || (shift && !control && key == Key::Delete)) {
+        Copy(true);
+    } else if ((control && key == KeyOf('v')) || (shift && !control && key == Key::Insert)) {
+        Paste();
+    } else if (std::find(std::begin(REPEATING), std::end(REPEATING), key) != std::end(REPEATING)) {
+        Step(key, shift, control);
+        _repeatKey = key;
+        _repeatAt = now + REPEAT_DELAY;
+    } else if (key == Key::Home || key == Key::End) {
+        Step(key, shift, control);
+    } else if (key == Key::Return) {
         onSubmit.Invoke(_edit.Text());
         EventSystem::Of(GetWorld()).SetSelected(nullptr);
+        return false;
     }
+    return true;
 }
 
 void InputField::LateUpdate() {

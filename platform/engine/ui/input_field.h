@@ -84,6 +84,8 @@ class InputField : public Selectable {
     void Copy(bool cut);
     void Paste();
     void Step(Key key, bool shift, bool control);
+    // One key that went down; false when it ended the edit (Return).
+    bool Press(const KeyPress& press, double now);
     bool Password() const { return contentType == ContentType::Password; }
     const Measures& Measured(Renderer* renderer);
     // The shown text's left edge in the text's rectangle, in its own pixels.

@@ -250,6 +250,32 @@ TEST_F(InputFieldTest, KeysThatComeWholeInOneFrameAllCountWithTheirModifier) {
     EXPECT_EQ(field->GetText(), "a") << "the selection, then the letter before";
 }
 
+TEST_F(InputFieldTest, KeysAndTextOfOneFrameActInTheOrderTheyCame) {
+    field->SetText("Gud");
+    Input& input = world.GetInput();
+    auto tap = [&](Key key) {
+        input.PressKey(key);
+        input.ReleaseKey(key);
+    };
+    // Home, Right, Shift+Right and "oo" in one burst, as a tool sends them: only the second Right
+    // has Shift.
+    tap(Key::Home);
+    tap(Key::Right);
+    input.PressKey(Key::Shift);
+    tap(Key::Right);
+    input.ReleaseKey(Key::Shift);
+    input.AddText("oo");
+    Frame();
+    EXPECT_EQ(field->GetText(), "Good");
+    // Typed, moved, typed.
+    input.AddText("x");
+    tap(Key::Left);
+    input.AddText("y");
+    Frame();
+    EXPECT_EQ(field->GetText(), "Gooyxd");
+    EXPECT_EQ(field->CaretPosition(), 4);
+}
+
 TEST_F(InputFieldTest, ValueChangesAreCountedOncePerChangeAndTheLimitIsReported) {
     field->characterLimit = 5;
     Do("abc");

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/engine/utf8.h"
+
 namespace Tavrin::Services {
 
 namespace {
@@ -18,23 +20,9 @@ std::string_view Trim(std::string_view name) {
 std::optional<std::vector<char32_t>> Decode(std::string_view text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80           ? 1
-                             : (byte >> 5) == 0x6  ? 2
-                             : (byte >> 4) == 0xe  ? 3
-                             : (byte >> 3) == 0x1e ? 4
-                                                   : 0;
-        if (length == 0 || i + length > text.size())
-            return std::nullopt;
-        char32_t point = length == 1 ? byte : byte & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next >> 6) != 0x2)
-                return std::nullopt;
-            point = (point << 6) | (next & 0x3f);
-        }
-        static constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < LEAST[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
+        char32_t point = 0;
+        const std::size_t length = Engine::Utf8::SequenceAt(text, i, point);
+        if (length == 0)
             return std::nullopt;
         out.push_back(point);
         i += length;

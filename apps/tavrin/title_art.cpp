@@ -54,6 +54,14 @@ std::shared_ptr<Engine::Texture> ChipStack(const std::shared_ptr<Art::ScaledArtC
     });
 }
 
+// A plain shape of the menu (a disc, a coin) shows a painted picture instead.
+void ShowPainted(Engine::Image& image, std::shared_ptr<Engine::Texture> texture) {
+    image.texture = std::move(texture);
+    image.gradient = false;
+    image.cornerRadius = 0;
+    image.borderWidth = 0;
+}
+
 }  // namespace
 
 void AddTitleArt(Engine::GameObject& parent) {
@@ -99,10 +107,7 @@ void AddRoomTileChips(Engine::GameObject& menu) {
         // Dearer chips and taller stacks for the dearer tables, in the tiles' order.
         const int step = static_cast<int>(i);
         const int kind = std::min(step + 1, Art::ChipPainter::KIND_COUNT - 1);
-        image->texture = ChipStack(art, kind, 2 + step, 44);
-        image->gradient = false;
-        image->cornerRadius = 0;
-        image->borderWidth = 0;
+        ShowPainted(*image, ChipStack(art, kind, 2 + step, 44));
         // Standing on the bottom of the round coin's place, which is as tall as the tallest stack.
         Engine::RectTransform& place = UiFactory::RectOf(*coin);
         const float bottom = place.anchoredPosition.y + (1 - place.pivot.y) * place.sizeDelta.y;
@@ -112,14 +117,10 @@ void AddRoomTileChips(Engine::GameObject& menu) {
 }
 
 void AddStoreTileChips(Engine::GameObject& menu) {
-    // The store is shared by the scenes and built once: painted once too.
     SharedUIManager* shared = SharedUIManager::Instance(menu.GetWorld());
     StorePanel* store =
         shared && shared->StorePanel() ? shared->StorePanel() : menu.GetComponentInChildren<StorePanel>(true);
-    if (!store || store->Tiles().empty() || store->Tiles()[0].Get() == nullptr)
-        return;
-    if (Engine::GameObject* first = store->Tiles()[0]->GetGameObject().FindChild("Chip0");
-        !first || !first->GetComponent<Engine::Image>() || !first->GetComponent<Engine::Image>()->gradient)
+    if (!store)
         return;
     auto art = std::make_shared<Art::ScaledArtCache>();
     // A bigger pile of the dearest chip for each dearer product, in the tiles' order: the
@@ -136,16 +137,14 @@ void AddStoreTileChips(Engine::GameObject& menu) {
         for (int place = 0; place < 3; ++place) {
             Engine::GameObject* chip = tile->GetGameObject().FindChild("Chip" + std::to_string(place));
             auto* image = chip ? chip->GetComponent<Engine::Image>() : nullptr;
-            if (!image)
+            // The store is shared by the scenes and built once: a chip with its picture is painted.
+            if (!image || image->texture)
                 continue;
             if (place >= static_cast<int>(pile.size())) {
                 chip->SetActive(false);
                 continue;
             }
-            image->texture = ChipStack(art, kind, pile[place], WIDTH);
-            image->gradient = false;
-            image->cornerRadius = 0;
-            image->borderWidth = 0;
+            ShowPainted(*image, ChipStack(art, kind, pile[place], WIDTH));
             // The middle stack of three stands a little in front of the others.
             const float offset = (place - (static_cast<float>(pile.size()) - 1) / 2) * (WIDTH + 2);
             const float bottom = BOTTOM + (pile.size() == 3 && place == 1 ? 4 : 0);
